@@ -1,0 +1,3 @@
+#include "app/game_app.h"
+
+wxIMPLEMENT_APP(GameApp);

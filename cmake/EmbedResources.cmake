@@ -1,8 +1,8 @@
-# Compiles every file under resources/<kind>/ into the program: an assembler file pulls the
+# Compiles every file under resources/<kind>/ (bitmaps, icons, wave, models, html) into the program: an assembler file pulls the
 # bytes in with .incbin, a C++ table names them. Bitmaps, icons and models are named by
 # their file name without extension, WAVE clips by their whole file name ("tol.wav").
 function(embed_resources root outdir out_sources)
-  set(kinds bitmaps Bitmap icons Icon wave Wave models Model)
+  set(kinds bitmaps Bitmap icons Icon wave Wave models Model html Html)
   set(asm "    .section .rodata\n")
   set(table "")
   set(decls "")

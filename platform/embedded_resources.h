@@ -4,7 +4,7 @@
 #include <cstddef>
 
 // Data files compiled into the executable (see cmake/EmbedResources.cmake).
-enum class ResourceKind { Bitmap, Icon, Wave, Model };
+enum class ResourceKind { Bitmap, Icon, Wave, Model, Html };
 
 struct EmbeddedResource {
     ResourceKind kind;

@@ -1,0 +1,15 @@
+#ifndef PIROLDA_APP_PROMPTS_H
+#define PIROLDA_APP_PROMPTS_H
+
+// Spoken prompts: WAVE clips compiled into the program, asked for by name ("tol.wav").
+
+// Starts playing the clip and returns at once; a new prompt cuts off the one playing.
+void PlayPrompt(const char* name);
+
+// The playback call behind PlayPrompt: an unknown name or a missing device plays nothing.
+void PlayWaveResource(const char* name);
+
+// Waits two seconds while the event loop goes on dispatching.
+void WaitForPrompt();
+
+#endif

@@ -1,0 +1,162 @@
+// The program's own bitmaps and window icons: each is compiled in, decodes, and has its size.
+#include "platform/embedded_resources.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/mstream.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The toolkit and its image readers, once for the whole program.
+class Toolkit : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        init = new wxInitializer;
+        wxInitAllImageHandlers();
+    }
+    void TearDown() override { delete init; }
+
+private:
+    wxInitializer* init = nullptr;
+};
+
+const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment(new Toolkit);
+
+using ArtworkTest = testing::Test;
+
+// Decodes image number index of an embedded resource; an invalid image when it is missing.
+wxImage Decode(ResourceKind kind, const char* name, wxBitmapType type, int index = -1)
+{
+    const EmbeddedResource* res = FindEmbeddedResource(kind, name);
+    if (!res)
+        return wxImage();
+    wxMemoryInputStream stream(res->data, res->size);
+    wxImage image;
+    image.LoadFile(stream, type, index);
+    return image;
+}
+
+int ImageCount(ResourceKind kind, const char* name, wxBitmapType type)
+{
+    const EmbeddedResource* res = FindEmbeddedResource(kind, name);
+    if (!res)
+        return 0;
+    wxMemoryInputStream stream(res->data, res->size);
+    return wxImage::GetImageCount(stream, type);
+}
+
+struct IconCase {
+    const char* name;
+    int size;
+};
+
+// Status icons, scroll arrow, header logo and sign: red drawings on white.
+const IconCase RedOnWhite[] = {
+    {"mic", 16}, {"micd", 16}, {"lips", 16}, {"lipsd", 16}, {"info", 16}, {"question", 16},
+    {"arrayleft", 90}, {"pirolda_ico", 16}, {"pirolda_sign", 16},
+};
+
+TEST_F(ArtworkTest, RedOnWhiteBitmapsDecodeAtTheirSize)
+{
+    for (const IconCase& c : RedOnWhite) {
+        SCOPED_TRACE(c.name);
+        wxImage image = Decode(ResourceKind::Bitmap, c.name, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetWidth(), c.size);
+        EXPECT_EQ(image.GetHeight(), c.size);
+        EXPECT_FALSE(image.HasAlpha());
+    }
+}
+
+// ANDed onto the light-yellow background, white must vanish and only reds remain:
+// every pixel is white, red or a red tint, the corners white, and some pixels pure red.
+TEST_F(ArtworkTest, RedOnWhiteBitmapsHoldOnlyRedsAndWhite)
+{
+    for (const IconCase& c : RedOnWhite) {
+        SCOPED_TRACE(c.name);
+        wxImage image = Decode(ResourceKind::Bitmap, c.name, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(image.IsOk());
+        int pureRed = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+                EXPECT_GE(r, g) << x << "," << y;
+                EXPECT_LE(std::abs(g - b), 24) << x << "," << y;
+                pureRed += (r == 255 && g == 0 && b == 0);
+            }
+        EXPECT_GT(pureRed, 0);
+        const int last = c.size - 1;
+        const int corners[4][2] = {{0, 0}, {last, 0}, {0, last}, {last, last}};
+        for (const auto& p : corners) {
+            EXPECT_EQ(image.GetRed(p[0], p[1]), 255);
+            EXPECT_EQ(image.GetGreen(p[0], p[1]), 255);
+            EXPECT_EQ(image.GetBlue(p[0], p[1]), 255);
+        }
+    }
+}
+
+// The crossed-out icons are their plain icons with a bar added: they differ, but only
+// along the diagonal from top left to bottom right.
+TEST_F(ArtworkTest, CrossedOutIconsDifferOnlyAlongTheBar)
+{
+    const char* pairs[][2] = {{"mic", "micd"}, {"lips", "lipsd"}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p[1]);
+        wxImage plain = Decode(ResourceKind::Bitmap, p[0], wxBITMAP_TYPE_PNG);
+        wxImage crossed = Decode(ResourceKind::Bitmap, p[1], wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(plain.IsOk() && crossed.IsOk());
+        int changed = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                bool same = plain.GetRed(x, y) == crossed.GetRed(x, y) &&
+                            plain.GetGreen(x, y) == crossed.GetGreen(x, y);
+                if (!same) {
+                    ++changed;
+                    EXPECT_GE(x - y, -1) << x << "," << y;
+                    EXPECT_LE(x - y, 2) << x << "," << y;
+                }
+            }
+        EXPECT_GT(changed, 4);
+    }
+}
+
+// Each window icon holds a 32 x 32 and a 16 x 16 image that the toolkit's ICO reader loads.
+TEST_F(ArtworkTest, WindowIconsHoldBothSizes)
+{
+    for (const char* name : {"i_pirolda", "i_piroldah"}) {
+        SCOPED_TRACE(name);
+        const int count = ImageCount(ResourceKind::Icon, name, wxBITMAP_TYPE_ICO);
+        ASSERT_EQ(count, 2);
+        bool has32 = false, has16 = false;
+        for (int i = 0; i < count; ++i) {
+            wxImage image = Decode(ResourceKind::Icon, name, wxBITMAP_TYPE_ICO, i);
+            ASSERT_TRUE(image.IsOk()) << "image " << i;
+            ASSERT_EQ(image.GetWidth(), image.GetHeight());
+            has32 |= image.GetWidth() == 32;
+            has16 |= image.GetWidth() == 16;
+            // Rounded corners: the corner pixel is see-through.
+            ASSERT_TRUE(image.HasAlpha() || image.HasMask());
+            EXPECT_TRUE(image.IsTransparent(0, 0));
+        }
+        EXPECT_TRUE(has32);
+        EXPECT_TRUE(has16);
+    }
+}
+
+// The two window icons are told apart.
+TEST_F(ArtworkTest, HelpWindowIconDiffersFromTheMainOne)
+{
+    wxImage main = Decode(ResourceKind::Icon, "i_pirolda", wxBITMAP_TYPE_ICO, 0);
+    wxImage help = Decode(ResourceKind::Icon, "i_piroldah", wxBITMAP_TYPE_ICO, 0);
+    ASSERT_TRUE(main.IsOk() && help.IsOk());
+    ASSERT_EQ(main.GetWidth(), help.GetWidth());
+    const size_t bytes = size_t(main.GetWidth()) * main.GetHeight() * 3;
+    EXPECT_NE(0, memcmp(main.GetData(), help.GetData(), bytes));
+}
+
+}

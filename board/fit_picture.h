@@ -1,0 +1,16 @@
+#ifndef PIROLDA_BOARD_FIT_PICTURE_H
+#define PIROLDA_BOARD_FIT_PICTURE_H
+
+#include <wx/image.h>
+
+// Scales the picture in place to suit the board on the current display; false only for
+// an image without width or height, which is left unchanged.
+bool FitPicture(wxImage& image);
+
+// FitPicture for a display of the given size.
+bool FitPictureToDisplay(wxImage& image, int displayWidth, int displayHeight);
+
+// -1 portrait, 0 nearly square (0.8 < width / height < 1.25), 1 landscape.
+int AspectClass(const wxImage& image);
+
+#endif

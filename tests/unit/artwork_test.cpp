@@ -1,4 +1,5 @@
 // The program's own bitmaps and window icons: each is compiled in, decodes, and has its size.
+#include "board/fit_picture.h"
 #include "platform/embedded_resources.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,11 @@
 #include <wx/init.h>
 #include <wx/mstream.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -157,6 +161,87 @@ TEST_F(ArtworkTest, HelpWindowIconDiffersFromTheMainOne)
     ASSERT_EQ(main.GetWidth(), help.GetWidth());
     const size_t bytes = size_t(main.GetWidth()) * main.GetHeight() * 3;
     EXPECT_NE(0, memcmp(main.GetData(), help.GetData(), bytes));
+}
+
+const char* const BuiltInPictures[] = {"lepke", "norvela", "dompa", "ubra", "tabrovek"};
+
+wxImage Picture(const char* name)
+{
+    return Decode(ResourceKind::Bitmap, name, wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(ArtworkTest, BuiltInPicturesDecodeAtAPlayableSize)
+{
+    for (const char* name : BuiltInPictures) {
+        SCOPED_TRACE(name);
+        wxImage image = Picture(name);
+        ASSERT_TRUE(image.IsOk());
+        const int longSide = std::max(image.GetWidth(), image.GetHeight());
+        EXPECT_GE(longSide, 600);
+        EXPECT_LE(longSide, 900);
+    }
+}
+
+// Portrait, nearly square and landscape pictures are all offered, so every board shape is played.
+TEST_F(ArtworkTest, BuiltInPicturesCoverAllThreeShapes)
+{
+    std::set<int> classes;
+    for (const char* name : BuiltInPictures) {
+        wxImage image = Picture(name);
+        ASSERT_TRUE(image.IsOk()) << name;
+        classes.insert(AspectClass(image));
+    }
+    EXPECT_EQ(classes, (std::set<int>{-1, 0, 1}));
+}
+
+// On the usual screens the pictures are shown at their own size, neither scaled nor squashed.
+TEST_F(ArtworkTest, BuiltInPicturesNeedNoFittingOnCommonScreens)
+{
+    const int screens[][2] = {{1280, 1024}, {1920, 1080}};
+    for (const char* name : BuiltInPictures)
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(name);
+            wxImage image = Picture(name);
+            ASSERT_TRUE(image.IsOk());
+            const wxSize before = image.GetSize();
+            ASSERT_TRUE(FitPictureToDisplay(image, screen[0], screen[1]));
+            EXPECT_EQ(image.GetSize(), before) << screen[0] << "x" << screen[1];
+        }
+}
+
+// A player places each tile by what it shows: on the board the picture is cut into,
+// no tile is one flat colour or nearly so.
+TEST_F(ArtworkTest, EveryTileOfABuiltInPictureHasDetail)
+{
+    for (const char* name : BuiltInPictures) {
+        wxImage image = Picture(name);
+        ASSERT_TRUE(image.IsOk()) << name;
+        const int shape = AspectClass(image);
+        const int cols = shape < 0 ? 3 : 4;
+        const int rows = shape > 0 ? 3 : 4;
+        const int tw = image.GetWidth() / cols, th = image.GetHeight() / rows;
+        for (int tile = 0; tile < cols * rows; ++tile) {
+            SCOPED_TRACE(std::string(name) + " tile " + std::to_string(tile));
+            const int left = (tile % cols) * tw, top = (tile / cols) * th;
+            std::map<unsigned long, int> colours;
+            double sum = 0, squares = 0;
+            for (int y = top; y < top + th; ++y)
+                for (int x = left; x < left + tw; ++x) {
+                    const unsigned char r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+                    ++colours[(unsigned long)r << 16 | g << 8 | b];
+                    const double lum = 0.3 * r + 0.6 * g + 0.1 * b;
+                    sum += lum;
+                    squares += lum * lum;
+                }
+            const double n = double(tw) * th;
+            const double spread = std::sqrt(squares / n - (sum / n) * (sum / n));
+            int commonest = 0;
+            for (const auto& c : colours)
+                commonest = std::max(commonest, c.second);
+            EXPECT_LT(commonest, 0.4 * n);
+            EXPECT_GT(spread, 12.0);
+        }
+    }
 }
 
 }

@@ -15,7 +15,7 @@ mkdir -p "$bitmaps" "$icons"
 
 # Opaque RGB on white: the program ANDs these onto its background.
 flatten() {
-    convert "$1" -background white -flatten -alpha off -type TrueColor -define png:exclude-chunks=date,time PNG24:"$2"
+    convert "$1" -background white -flatten -alpha off -type TrueColor -quality 95 -define png:exclude-chunks=date,time PNG24:"$2"
 }
 
 # 16 x 16 status icons, header logo and sign, drawn pixel by pixel.
@@ -32,4 +32,11 @@ for name in i_pirolda i_piroldah; do
     $py "$here/window_icon.py" 32 $kind > "$tmp/$name-32.svg"
     rsvg-convert "$tmp/$name-32.svg" -o "$tmp/$name-32.png"
     convert "$tmp/$name-32.png" "$tmp/$name.png" "$icons/$name.ico"
+done
+
+# The five built-in pictures, each drawn by its own script.
+for name in lepke norvela dompa ubra tabrovek; do
+    $py "$here/$name.py" > "$tmp/$name.svg"
+    rsvg-convert "$tmp/$name.svg" -o "$tmp/$name.png"
+    flatten "$tmp/$name.png" "$bitmaps/$name.png"
 done

@@ -1,14 +1,38 @@
 #include "app/prompts.h"
 
+#include "platform/embedded_resources.h"
 #include "platform/event_wait.h"
+#include "platform/sound_output.h"
+
+#include <wx/module.h>
+
+namespace {
+
+// Closes the output device when the toolkit shuts down, also while a clip still plays.
+class PromptModule : public wxModule {
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override { SoundClose(); }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(PromptModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(PromptModule, wxModule);
+
+}
 
 void PlayPrompt(const char* name)
 {
     PlayWaveResource(name);
 }
 
-void PlayWaveResource(const char*)
+void PlayWaveResource(const char* name)
 {
+    const EmbeddedResource* clip = FindEmbeddedResource(ResourceKind::Wave, name);
+    if (clip == nullptr)
+        return;
+    SoundPlayWave(clip->data, clip->size);
 }
 
 void WaitForPrompt()

@@ -135,11 +135,11 @@ def main():
     for x in (40, 560):
         pine(svg, x, 760, 120)
     svg.add('<ellipse cx="420" cy="770" rx="110" ry="22" fill="#204a10" opacity="0.25"/>')
-    svg.add('<path d="M 320 770 C 330 700 470 690 520 735 C 535 750 530 770 520 772 Z" fill="%s" stroke="#803010" stroke-width="1.5"/>'
-            % svg.linear([(0, "#ff9a3a"), (0.5, "#ffd23a"), (1, "#e84a2a")], 0, 0, 1, 0))
-    for k in range(1, 6):
-        svg.add('<path d="M %d 770 C %d %d %d %d %d 745" fill="none" stroke="#803010" stroke-width="1" opacity="0.6"/>'
-                % (320 + k * 38, 330 + k * 30, 715 + k * 3, 430 + k * 12, 705 + k * 5, 480 + k * 8))
+    # A balloon lying on the meadow, half filled, its mouth towards the burner.
+    svg.add('<g transform="translate(330 742) rotate(90) scale(0.62 1.45)">')
+    balloon(svg, 0, -141, 60, SCHEMES[3], gores=10, basket=False)
+    svg.add('</g>')
+    svg.add('<path d="M 318 748 Q 324 742 330 744" stroke="#4a3020" stroke-width="1.5" fill="none"/>')
     svg.add('<rect x="290" y="752" width="26" height="20" fill="%s" stroke="#4a2a10"/>' % svg.linear([(0, "#c8905a"), (1, "#7a4a22")]))
     svg.add('<path d="M 300 748 L 304 736 L 310 748 Z" fill="#ff7a10"/><path d="M 302 744 L 305 738 L 308 744 Z" fill="#ffe060"/>')
     for (x, y, s, c) in [(260, 790, 1.3, "#e83a3a"), (240, 796, 1.2, "#3a7ae8"), (470, 792, 1.3, "#f0d020"),

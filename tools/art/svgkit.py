@@ -4,6 +4,15 @@ import math
 import random
 
 
+def _stops(stops):
+    """Gradient stops from (offset, colour) or (offset, colour, opacity)."""
+    out = []
+    for stop in stops:
+        opacity = "" if len(stop) == 2 else ' stop-opacity="%g"' % stop[2]
+        out.append('<stop offset="%g" stop-color="%s"%s/>' % (stop[0], stop[1], opacity))
+    return "".join(out)
+
+
 class Svg:
     def __init__(self, width, height, seed):
         self.width, self.height = width, height
@@ -25,18 +34,14 @@ class Svg:
 
     def linear(self, stops, x1=0, y1=0, x2=0, y2=1):
         gid = self.uid("lg")
-        s = "".join('<stop offset="%g" stop-color="%s"%s/>' % (o, c, "" if len(st) == 2 else ' stop-opacity="%g"' % st[2])
-                    for st in stops for (o, c) in [st[:2]])
         self.defs.append('<linearGradient id="%s" x1="%g" y1="%g" x2="%g" y2="%g">%s</linearGradient>'
-                         % (gid, x1, y1, x2, y2, s))
+                         % (gid, x1, y1, x2, y2, _stops(stops)))
         return "url(#%s)" % gid
 
     def radial(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
         gid = self.uid("rg")
-        s = "".join('<stop offset="%g" stop-color="%s"%s/>' % (o, c, "" if len(st) == 2 else ' stop-opacity="%g"' % st[2])
-                    for st in stops for (o, c) in [st[:2]])
         self.defs.append('<radialGradient id="%s" cx="%g" cy="%g" r="%g" fx="%g" fy="%g">%s</radialGradient>'
-                         % (gid, cx, cy, r, cx if fx is None else fx, cy if fy is None else fy, s))
+                         % (gid, cx, cy, r, cx if fx is None else fx, cy if fy is None else fy, _stops(stops)))
         return "url(#%s)" % gid
 
     def add(self, text):

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "stream_mix.h"
+#include "wave_file.h"
+
+namespace {
+
+std::vector<float> Tone(size_t n, double freq) {
+  std::vector<float> s(n);
+  for (size_t i = 0; i < n; ++i) s[i] = float(std::sin(2 * 3.14159265 * freq * i / CorpusSampleRate));
+  return s;
+}
+
+double RmsDb(const int16_t* s, size_t n) {
+  double e = 0;
+  for (size_t i = 0; i < n; ++i) e += double(s[i]) * s[i];
+  return 10 * std::log10(e / n) - 20 * std::log10(32767.0);
+}
+
+TEST(StreamMix, PlacesItemsAtTheirLevelsAndLabelsTheirFrames) {
+  StreamItem a;
+  a.sound = Tone(5120, 440);
+  a.levelDb = -20;
+  a.gapSeconds = 0.256f;  // 20 frames
+  StreamItem b = a;
+  b.levelDb = -30;
+  b.speech = false;
+  StreamSpec spec;
+  spec.floorDb = -120;
+  spec.tailSeconds = 0.128f;
+  MixedStream m;
+  MixStream(spec, {a, b}, {}, m);
+  ASSERT_EQ(m.items.size(), 2u);
+  EXPECT_EQ(m.items[0].start, 5120u);
+  EXPECT_EQ(m.items[0].firstActive, 20);
+  EXPECT_EQ(m.items[0].lastActive, 39);
+  EXPECT_EQ(m.items[1].start, 5120u * 3);
+  EXPECT_NEAR(RmsDb(&m.samples[5120], 5120), -20.0, 0.1);
+  EXPECT_NEAR(RmsDb(&m.samples[5120 * 3], 5120), -30.0, 0.1);
+  // Only the speech item is labelled speech.
+  for (size_t f = 0; f < m.speechFrame.size(); ++f) EXPECT_EQ(m.speechFrame[f], f >= 20 && f < 40) << f;
+}
+
+TEST(StreamMix, NoiseLevelAndDcOffsetAreAsAsked) {
+  const NoiseKind kinds[] = {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum,
+                             NoiseKind::Clicks};
+  for (NoiseKind k : kinds) {
+    StreamSpec spec;
+    spec.noise = k;
+    spec.noiseDb = -25;
+    spec.floorDb = -120;
+    spec.tailSeconds = 4;
+    spec.dcOffset = 500;
+    MixedStream m;
+    MixStream(spec, {}, {}, m);
+    double mean = 0;
+    for (int16_t s : m.samples) mean += s;
+    mean /= m.samples.size();
+    EXPECT_NEAR(mean, 500, 40) << NoiseKindName(k);
+    std::vector<int16_t> ac(m.samples.size());
+    for (size_t i = 0; i < ac.size(); ++i) ac[i] = int16_t(m.samples[i] - 500);
+    EXPECT_NEAR(RmsDb(ac.data(), ac.size()), -25.0, 0.6) << NoiseKindName(k);
+  }
+}
+
+TEST(StreamMix, LoudItemsClipInsteadOfWrapping) {
+  StreamItem a;
+  a.sound = Tone(2560, 1000);
+  a.levelDb = 6;
+  a.gapSeconds = 0;
+  MixedStream m;
+  MixStream(StreamSpec(), {a}, {}, m);
+  int16_t lo = 0, hi = 0;
+  for (int16_t s : m.samples) lo = std::min(lo, s), hi = std::max(hi, s);
+  EXPECT_EQ(hi, 32767);
+  EXPECT_EQ(lo, -32768);
+}
+
+TEST(WaveFile, RoundTripsAndRejectsOtherFormats) {
+  std::string path = testing::TempDir() + "/clip.wav";
+  std::vector<int16_t> s = {0, 1, -1, 32767, -32768, 1234};
+  ASSERT_EQ(WriteWave(path, s.data(), s.size()), 0);
+  std::vector<int16_t> back;
+  ASSERT_EQ(ReadWave(path, back), 0);
+  EXPECT_EQ(back, s);
+  EXPECT_EQ(ReadWave(testing::TempDir() + "/missing.wav", back), -1);
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  std::fseek(f, 24, SEEK_SET);
+  std::fputc(0x44, f);  // 44 100 Hz is not the corpus rate
+  std::fputc(0xAC, f);
+  std::fclose(f);
+  EXPECT_EQ(ReadWave(path, back), -2);
+}
+
+}  // namespace

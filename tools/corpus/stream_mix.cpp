@@ -1,0 +1,90 @@
+#include "stream_mix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "wave_file.h"
+
+namespace {
+
+constexpr double FullScale = 32767.0;
+
+double DbToAmplitude(double db) { return FullScale * std::pow(10.0, db / 20.0); }
+
+}  // namespace
+
+std::vector<uint8_t> ActiveFrames(const float* sound, size_t n) {
+  size_t frames = (n + LabelFrameSamples - 1) / LabelFrameSamples;
+  std::vector<double> energy(frames, 0.0);
+  for (size_t i = 0; i < n; ++i) energy[i / LabelFrameSamples] += double(sound[i]) * sound[i];
+  double peak = frames ? *std::max_element(energy.begin(), energy.end()) : 0.0;
+  double floor = peak * std::pow(10.0, ActiveFloorDb / 10.0);
+  std::vector<uint8_t> active(frames, 0);
+  for (size_t f = 0; f < frames; ++f) active[f] = peak > 0 && energy[f] > floor;
+  return active;
+}
+
+std::vector<float> ToFloat(const std::vector<int16_t>& clip) {
+  return std::vector<float>(clip.begin(), clip.end());
+}
+
+void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
+               const MusicTracks& music, MixedStream& out) {
+  std::mt19937 rng(spec.seed);
+  // Lay the items out one after the other.
+  std::vector<float> mix;
+  out.items.clear();
+  size_t pos = 0;
+  for (const StreamItem& item : items) {
+    pos += size_t(item.gapSeconds * CorpusSampleRate);
+    PlacedItem placed;
+    placed.start = pos;
+    placed.end = pos + item.sound.size();
+    placed.wordClass = item.wordClass;
+    placed.tag = item.tag;
+    placed.speech = item.speech;
+    out.items.push_back(placed);
+    pos = placed.end;
+  }
+  size_t total = pos + size_t(spec.tailSeconds * CorpusSampleRate);
+  mix.assign(total, 0.0f);
+  size_t frames = (total + LabelFrameSamples - 1) / LabelFrameSamples;
+  out.speechFrame.assign(frames, 0);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const std::vector<float>& s = items[k].sound;
+    PlacedItem& placed = out.items[k];
+    std::vector<uint8_t> active = ActiveFrames(s.data(), s.size());
+    double e = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (active[i / LabelFrameSamples]) e += double(s[i]) * s[i], ++count;
+    double rms = count ? std::sqrt(e / count) : 0.0;
+    double gain = rms > 0 ? DbToAmplitude(items[k].levelDb) / rms : 0.0;
+    for (size_t i = 0; i < s.size(); ++i) mix[placed.start + i] += float(s[i] * gain);
+    // Label by the clean item: a stream frame is active when an active item frame
+    // covers any of it.
+    for (size_t f = 0; f < active.size(); ++f) {
+      if (!active[f]) continue;
+      size_t a = (placed.start + f * LabelFrameSamples) / LabelFrameSamples;
+      size_t b = std::min(frames - 1, (placed.start + std::min(s.size(), (f + 1) * LabelFrameSamples) - 1) /
+                                          LabelFrameSamples);
+      for (size_t g = a; g <= b; ++g) {
+        if (items[k].speech) out.speechFrame[g] = 1;
+        if (placed.firstActive < 0) placed.firstActive = int(g);
+        placed.lastActive = int(g);
+      }
+    }
+  }
+  std::vector<float> noise;
+  AppendNoise(spec.noise, rng, music, total, noise);
+  std::vector<float> floor;
+  AppendNoise(NoiseKind::White, rng, music, total, floor);
+  double noiseGain = spec.noise == NoiseKind::None ? 0.0 : DbToAmplitude(spec.noiseDb);
+  double floorGain = DbToAmplitude(spec.floorDb);
+  out.samples.resize(total);
+  for (size_t i = 0; i < total; ++i) {
+    double v = mix[i] + noise[i] * noiseGain + floor[i] * floorGain + spec.dcOffset;
+    out.samples[i] = int16_t(std::max(-32768.0, std::min(32767.0, std::round(v))));
+  }
+}

@@ -1,0 +1,51 @@
+// Mixes clips into one labelled audio stream: items at set levels with gaps
+// between them, over a background noise at a set level, with a DC offset.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "noise.h"
+
+constexpr int LabelFrameSamples = 256;  // the recogniser's frame: labels are per frame
+constexpr double ActiveFloorDb = -35.0;  // frames this far below a clip's loudest count as active
+
+struct StreamItem {
+  std::vector<float> sound;  // the item at any scale; it is rescaled to levelDb
+  int wordClass = 0;
+  int tag = -1;              // the caller's own number (a clip index)
+  bool speech = true;        // its active frames are labelled speech
+  float levelDb = -20.0f;    // RMS of the active frames, dB below full scale
+  float gapSeconds = 1.0f;   // background before the item
+};
+
+struct StreamSpec {
+  NoiseKind noise = NoiseKind::None;
+  float noiseDb = -100.0f;   // RMS of the background noise, dB below full scale
+  float floorDb = -75.0f;    // white floor under everything, as a microphone has
+  float dcOffset = 0.0f;     // in sample units
+  float tailSeconds = 1.5f;  // background after the last item
+  uint32_t seed = 1;
+};
+
+struct PlacedItem {
+  size_t start = 0, end = 0;   // samples of the stream
+  int wordClass = 0, tag = -1;
+  bool speech = true;
+  int firstActive = -1, lastActive = -1;  // active frames of the stream, -1 when none
+};
+
+struct MixedStream {
+  std::vector<int16_t> samples;
+  std::vector<uint8_t> speechFrame;  // per frame: 1 where a speech item is active
+  std::vector<PlacedItem> items;
+};
+
+// Frames of a sound whose energy lies within ActiveFloorDb of its loudest frame.
+std::vector<uint8_t> ActiveFrames(const float* sound, size_t n);
+
+// The sound as floats in sample units.
+std::vector<float> ToFloat(const std::vector<int16_t>& clip);
+
+void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
+               const MusicTracks& music, MixedStream& out);

@@ -25,6 +25,11 @@ class Svg:
             '<feColorMatrix values="0 0 0 0 0.5  0 0 0 0 0.5  0 0 0 0 0.5  0 0 0 0.9 0"/>'
             '<feComposite in2="SourceGraphic" operator="in"/></filter>')
         self.defs.append(
+            '<filter id="mottle" x="0" y="0" width="1" height="1">'
+            '<feTurbulence type="fractalNoise" baseFrequency="0.012 0.05" numOctaves="4" seed="7"/>'
+            '<feColorMatrix values="0 0 0 0 0.1  0 0 0 0 0.12  0 0 0 0 0.2  0 0 0 -2.2 1.25"/>'
+            '<feComposite in2="SourceGraphic" operator="in"/></filter>')
+        self.defs.append(
             '<filter id="soft" x="-20%" y="-20%" width="140%" height="140%">'
             '<feGaussianBlur stdDeviation="2"/></filter>')
 

@@ -10,6 +10,8 @@ LAKE = 392
 def ridge(svg, points, fill, snow=None):
     d = "M 0 %d " % H + " ".join("L %g %g" % p for p in points) + " L %d %d Z" % (W, H)
     svg.add('<path d="%s" fill="%s"/>' % (d, fill))
+    # Rock texture: darker patches where the noise is low.
+    svg.add('<path d="%s" fill="#000000" filter="url(#mottle)" opacity="0.55"/>' % d)
     # Shadowed faces and rock gullies below each peak.
     rnd = svg.rnd
     for i in range(1, len(points) - 1):

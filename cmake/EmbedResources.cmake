@@ -48,5 +48,7 @@ ${table}    {ResourceKind::Bitmap, nullptr, nullptr, 0},
 };
 " @ONLY)
   set_source_files_properties(${outdir}/embedded_resources_data.S PROPERTIES OBJECT_DEPENDS "${deps}")
+  # The table holds each file's size: a changed file must regenerate it, so re-run CMake.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${deps})
   set(${out_sources} ${outdir}/embedded_resources_data.S ${outdir}/embedded_resources_table.cpp PARENT_SCOPE)
 endfunction()

@@ -88,8 +88,11 @@ def ship(svg, cx, water):
     # Figurehead and the flag at the stern.
     svg.add('<path d="M %g %g q 22 -10 30 -34 q 4 16 -14 40 Z" fill="#ffcc40" stroke="#8a6010"/>' % (cx + 226, water - 100))
     svg.add('<path d="M %g %g L %g %g" stroke="#5a3a1a" stroke-width="3"/>' % (cx - 236, water - 175, cx - 250, water - 235))
-    svg.add('<path d="M %g %g q -20 8 -44 2 l 4 16 q 22 6 42 -2 Z" fill="#2a8a3a"/><path d="M %g %g q -20 8 -44 2 l 2 6 q 22 6 42 -2 Z" fill="#ffffff"/>'
-            % (cx - 250, water - 235, cx - 250, water - 229))
+    px, py = cx - 250, water - 238
+    for k, colour in enumerate(("#e8302a", "#ffffff", "#2a9a3a")):
+        y = py + k * 9
+        svg.add('<path d="M %g %g Q %g %g %g %g T %g %g L %g %g Q %g %g %g %g T %g %g Z" fill="%s" stroke="#000000" stroke-opacity="0.2" stroke-width="0.5"/>'
+                % (px, y, px - 11, y - 5, px - 22, y, px - 44, y, px - 44, y + 9, px - 33, y + 4, px - 22, y + 9, px, y + 9, colour))
 
 
 def palm(svg, x, base, h, lean):

@@ -1,0 +1,25 @@
+#ifndef PIROLDA_AUDIO_CAPTURE_STREAM_H
+#define PIROLDA_AUDIO_CAPTURE_STREAM_H
+
+// The capture driver's stream: a wave stream that counts the filled buffers it reports
+// (on the GUI thread) and wakes the reader (on the recogniser thread).
+
+#include "audio/kept_signal.h"
+#include "platform/sound_stream.h"
+
+#include <wx/thread.h>
+
+class CaptureStream : public WaveAudioStream {
+public:
+    CaptureStream();
+    ~CaptureStream() override;
+
+    int GetBufferSize() override;
+
+    int bufferSize;               // bytes per capture buffer, 5120 once open
+    KeptSignal* readyCondition;   // signalled once per reported buffer
+    wxCriticalSection* readyLock; // guards readyCount only
+    int readyCount;               // reported buffers not yet taken by a read; never below 0
+};
+
+#endif

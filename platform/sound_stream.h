@@ -1,0 +1,131 @@
+#ifndef PIROLDA_PLATFORM_SOUND_STREAM_H
+#define PIROLDA_PLATFORM_SOUND_STREAM_H
+
+// Sound streams: PCM capture from the default input device through SDL audio, in a ring
+// of queued buffers. Each filled buffer is reported to the stream's callback on the GUI
+// thread; a reader on another thread copies whole buffers out and hands them back.
+
+#include <condition_variable>
+#include <mutex>
+
+#include <SDL.h>
+
+class StreamMessageHandler;
+
+// Directions of a transfer; only input is supported.
+const int AudioInput = 1;
+const int AudioOutput = 2;
+
+// AudioStream::lastError values.
+const int AudioErrorNone = 0;
+const int AudioErrorBuffer = 1;      // preparing a buffer or handing it back failed
+const int AudioErrorNoFormat = 2;
+const int AudioErrorOpen = 3;        // a device would not open
+const int AudioErrorMemory = 7;
+const int AudioErrorNotStarted = 8;  // stop without a start
+
+class PcmAudioFormat {
+public:
+    PcmAudioFormat();  // 22500 Hz, 8 bits, 2 channels, signed, little-endian
+
+    void SetSampleRate(int hertz) { sampleRate = hertz; }
+    void SetBitsPerSample(int bits) { bitsPerSample = bits; }
+    void SetChannels(int count) { channels = count; }
+
+    int GetSampleRate() const { return sampleRate; }
+    int GetBitsPerSample() const { return bitsPerSample; }
+    int GetChannels() const { return channels; }
+    bool IsSigned() const { return isSigned; }
+    bool IsLittleEndian() const { return littleEndian; }
+    int GetBlockAlign() const { return channels * bitsPerSample / 8; }
+    int GetBytesPerSecond() const { return sampleRate * GetBlockAlign(); }
+
+private:
+    int sampleRate;
+    int bitsPerSample;
+    int channels;
+    bool isSigned;
+    bool littleEndian;
+};
+
+class AudioStream;
+// Called as callback(stream, direction, userData).
+typedef void (*AudioStreamCallback)(AudioStream* stream, int direction, void* userData);
+
+class AudioStream {
+public:
+    AudioStream();
+    virtual ~AudioStream();
+
+    // Copies whole buffers into buffer; lastCount tells how many bytes.
+    virtual void Read(void* buffer, int byteCount) = 0;
+    virtual int GetBufferSize() = 0;
+    virtual bool SetFormat(const PcmAudioFormat& format) = 0;
+    virtual bool StartTransfer(int direction) = 0;
+    virtual bool StopTransfer() = 0;
+    // Calls the direction's callback; the stream's message handler runs it.
+    virtual void OnBufferEvent(int direction);
+
+    void SetCallback(int direction, AudioStreamCallback function, void* userData);
+
+    int lastError;
+    int lastCount;
+
+private:
+    AudioStreamCallback inputCallback;
+    void* inputUserData;
+};
+
+// Captures from the default input device. Construct, configure and stop it on the GUI
+// thread; Read from one other thread.
+class WaveAudioStream : public AudioStream {
+public:
+    WaveAudioStream();
+    ~WaveAudioStream() override;
+
+    void Read(void* buffer, int byteCount) override;
+    int GetBufferSize() override;
+    bool SetFormat(const PcmAudioFormat& format) override;
+    bool StartTransfer(int direction) override;
+    bool StopTransfer() override;
+
+    // True while input is open.
+    bool IsInputOpen();
+    // True when the next buffer a read takes has come back filled.
+    bool HasFilledInput();
+
+    // Buffers queued to the device while input is open.
+    static const int QueuedBuffers = 10;
+
+private:
+    enum BufferState { BufferFree, BufferQueued, BufferFilled };
+
+    void Probe();
+    bool OpenInput();
+    void CloseInput();
+    void ReleaseBuffers();  // with ringLock held
+    int CountQueued();
+    static void SDLCALL DeviceCallback(void* userData, Uint8* data, int length);
+    void TakeDeviceData(const Uint8* data, int length);
+
+    StreamMessageHandler* messageHandler;
+    bool audioInitialised;
+    PcmAudioFormat format;
+    bool formatSet;
+    SDL_AudioDeviceID device;  // 0 while input is closed
+
+    // Guards what follows; the device thread, the GUI thread and the reader share it.
+    std::mutex ringLock;
+    std::condition_variable bufferFilled;
+    bool inputOpen;
+    bool closing;           // a close waits: filled buffers go to it, not to the callback
+    int bufferBytes;
+    unsigned char* buffers[QueuedBuffers];
+    BufferState states[QueuedBuffers];
+    int deviceIndex;        // the buffer the device fills next
+    int fillOffset;         // bytes already in it
+    int readIndex;          // the buffer the next read takes
+    int awaitedBuffer;      // the buffer a read waits for, or -1
+};
+
+#endif

@@ -1,6 +1,28 @@
 #include "app/help_frame.h"
 
 #include "app/commands.h"
+#include "platform/embedded_resources.h"
+
+#include <algorithm>
+
+namespace {
+
+// Enter (either key), Esc and R hide the help window.
+bool IsHideKey(int keyCode)
+{
+    return keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER || keyCode == WXK_ESCAPE ||
+           keyCode == 'R';
+}
+
+wxString HelpPage()
+{
+    const EmbeddedResource* page = FindEmbeddedResource(ResourceKind::Html, "help");
+    if (page == nullptr)
+        return wxString();
+    return wxString::FromUTF8(reinterpret_cast<const char*>(page->data), page->size);
+}
+
+}
 
 wxBEGIN_EVENT_TABLE(HelpHtmlWindow, wxHtmlWindow)
     EVT_KEY_DOWN(HelpHtmlWindow::OnKeyDown)
@@ -20,15 +42,20 @@ HelpHtmlWindow::HelpHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void HelpHtmlWindow::OnKeyDown(wxKeyEvent& event)
 {
-    event.Skip();
+    if (IsHideKey(event.GetKeyCode()))
+        GetParent()->GetEventHandler()->AddPendingEvent(event);
+    else
+        event.Skip();
 }
 
 HelpFrame::HelpFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size)
-    : wxFrame(parent, id, title, pos, size, wxDEFAULT_FRAME_STYLE | wxNO_FULL_REPAINT_ON_RESIZE)
+    : wxFrame(parent, id, title, pos, size, wxDEFAULT_FRAME_STYLE | wxNO_FULL_REPAINT_ON_RESIZE,
+              wxS("frame"))
 {
     htmlWindow = new HelpHtmlWindow(this, -1, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
                                     wxS("htmlWindow"));
+    htmlWindow->SetPage(HelpPage());
 }
 
 HelpFrame::~HelpFrame()
@@ -42,29 +69,65 @@ bool HelpFrame::IsHelpActive() const
     return focus == this || focus == htmlWindow;
 }
 
-void HelpFrame::OnSpokenCommand(int)
+void HelpFrame::OnSpokenCommand(int command)
 {
+    switch (command & CmdWordMask) {
+    case CmdOk:
+        Close(false);
+        break;
+    case CmdDown:
+        PageDown();
+        break;
+    case CmdUp:
+        PageUp();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// Scrolls by the whole scroll units that fit in the visible height, pages times. The
+// toolkit clamps the far end itself, but reads a position of -1 as "leave it": clamp to 0.
+void TurnPage(wxHtmlWindow* html, int pages)
+{
+    int x = 0, y = 0, ux = 0, uy = 0;
+    html->GetViewStart(&x, &y);
+    html->GetScrollPixelsPerUnit(&ux, &uy);
+    if (uy <= 0)
+        return;
+    html->Scroll(x, std::max(0, y + pages * (html->GetClientSize().y / uy)));
+}
+
 }
 
 void HelpFrame::PageDown()
 {
+    TurnPage(htmlWindow, 1);
 }
 
 void HelpFrame::PageUp()
 {
+    TurnPage(htmlWindow, -1);
 }
 
 void HelpFrame::OnClose(wxCloseEvent& event)
 {
     if (!event.CanVeto())
         return;
-    Show(false);
+    if (IsShown())
+        Show(false);
+    htmlWindow->Scroll(0, 0);
     event.Veto();
 }
 
 void HelpFrame::OnKeyDown(wxKeyEvent& event)
 {
-    event.Skip();
+    if (IsHideKey(event.GetKeyCode()))
+        Close(false);
+    else
+        event.Skip();
 }
 
 void HelpFrame::OnSetFocus(wxFocusEvent&)

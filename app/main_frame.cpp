@@ -1,9 +1,166 @@
 #include "app/main_frame.h"
 
 #include "app/commands.h"
+#include "app/drawing_objects.h"
+#include "app/help_frame.h"
+#include "app/panes.h"
+#include "app/prompts.h"
+#include "app/resource_images.h"
+#include "app/status_panel.h"
+#include "dialogue/dialog_state.h"
 
-MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int width, int height)
+#include <wx/dcclient.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_PAINT(MainFrame::OnPaint)
+    EVT_KEY_DOWN(MainFrame::OnKeyDown)
+    EVT_COMMAND(wxID_ANY, EvtRecognizerListening, MainFrame::OnListening)
+    EVT_COMMAND(MainFrameId, EvtGameCommand, MainFrame::OnCommandEvent)
+    EVT_TIMER(TimerId, MainFrame::OnLevelTimer)
+    EVT_ERASE_BACKGROUND(MainFrame::OnEraseBackground)
+wxEND_EVENT_TABLE()
+
+namespace {
+const int LevelTimerMilliseconds = 50;
+const float DefaultSensitivity = 30.0f;  // dB
+}
+
+MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int width,
+                     int height)
     : wxFrame(parent, MainFrameId, title, wxPoint(x, y), wxSize(width, height),
-              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxSUNKEN_BORDER | wxCLIP_CHILDREN)
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxSUNKEN_BORDER | wxCLIP_CHILDREN,
+              wxString::FromAscii(wxFrameNameStr))
+{
+    closing = false;
+    SetIcons(LoadResourceIcons("i_pirolda"));
+    wxLog::EnableLogging(false);
+    CreateGdiObjects();
+
+    helpFrame = new HelpFrame(nullptr, -1, wxGetTranslation(wxString::FromUTF8("Pirolda Súgó")),
+                              wxDefaultPosition, wxSize(600, 450));
+    helpFrame->SetIcons(LoadResourceIcons("i_piroldah"));
+
+    recognizer = nullptr;
+    playState = nullptr;
+    pictureChoiceState = nullptr;
+    termsState = nullptr;
+    currentState = nullptr;
+    recognizerState = RecognizerStopped;
+    savedSensitivity = DefaultSensitivity;
+
+    CreateStatusPanel(this);
+    CreateHeaderPane(this);
+    StartRecognizer();
+    CreateStates();
+
+    levelTimer = new wxTimer(this, TimerId);
+    levelTimer->Start(LevelTimerMilliseconds);
+}
+
+MainFrame::~MainFrame()
+{
+    closing = true;
+    WaitForPrompt();
+    delete levelTimer;
+    delete helpFrame;
+    StopRecognizer();
+    DeleteStates();
+    DeleteAnimator();
+    DeleteStatusPanel();
+    DeleteHeaderBitmaps();
+    DeleteGdiObjects();
+    // The header pane goes with the frame's other children; forget it now so that no
+    // later frame takes the dead window for its own.
+    TheHeaderPane = nullptr;
+}
+
+void MainFrame::Relayout()
+{
+    const wxPoint o = GetClientAreaOrigin();
+    const wxSize view(-1, -1);
+    const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
+    const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
+    SetClientSize(view.x + 4, hH + sH + view.y + 10);
+    if (TheHeaderPane != nullptr)
+        TheHeaderPane->SetSize(o.x + 2, o.y + 2, view.x, hH, wxSIZE_ALLOW_MINUS_ONE);
+    if (TheStatusPanel != nullptr)
+        TheStatusPanel->SetSize(o.x + 2, o.y + hH + 5, view.x, sH, wxSIZE_ALLOW_MINUS_ONE);
+}
+
+void MainFrame::OnPaint(wxPaintEvent& event)
+{
+    if (closing)
+        return;
+    wxPaintDC dc(this);
+    const wxPoint o = GetClientAreaOrigin();
+    const wxSize none(-1, -1);
+    const wxSize h = TheHeaderPane != nullptr ? TheHeaderPane->GetSize() : none;
+    const wxSize s = TheStatusPanel != nullptr ? TheStatusPanel->GetSize() : none;
+    const wxSize v = none;
+
+    dc.SetPen(*LightYellowPen);
+    dc.SetBrush(*LightYellowBrush);
+    DrawFrame(dc, o.x + 1, o.y + 1, h.x + 2, h.y + 2, 1);
+    DrawFrame(dc, o.x + 1, o.y + h.y + 4, s.x + 2, s.y + 2, 1);
+    DrawFrame(dc, o.x + 1, o.y + h.y + s.y + 7, v.x + 2, v.y + 2, 1);
+
+    dc.SetPen(*RedPen);
+    dc.SetBrush(*RedBrush);
+    DrawFrame(dc, o.x, o.y, v.x + 4, h.y + s.y + v.y + 10, 1);
+    dc.DrawRectangle(o.x + 1, o.y + h.y + 3, v.x + 2, 1);
+    dc.DrawRectangle(o.x + 1, o.y + h.y + s.y + 6, v.x + 2, 1);
+    event.Skip();
+}
+
+void MainFrame::OnLevelTimer(wxTimerEvent&)
+{
+    if (closing || TheStatusPanel == nullptr || recognizer == nullptr)
+        return;
+    // Filled in with the recogniser thread: TheStatusPanel->SetLevel(GetInputLevel()).
+}
+
+void MainFrame::OnListening(wxCommandEvent&)
+{
+    if (closing)
+        return;
+    recognizerState = RecognizerListening;
+    ShowMicrophoneReady();
+}
+
+void MainFrame::StartRecognizer()
+{
+    if (closing || recognizerState != RecognizerStopped)
+        return;
+    recognizerState = RecognizerStarting;
+    // Filled in with the recogniser thread: create it when there is none, install
+    // OnWordRecognized with this frame, StartListening, then apply savedSensitivity (or
+    // adopt the thread's own value when it is negative).
+}
+
+void MainFrame::StopRecognizer()
+{
+    recognizerState = RecognizerStopping;
+    // Filled in with the recogniser thread: when there is one, save its sensitivity,
+    // StopListening, end and join it while dispatching events, delete it.
+    recognizerState = RecognizerStopped;
+}
+
+void MainFrame::CreateStates()
+{
+    // Filled in with the dialogue states: create the terms, picture choice and play
+    // states, link terms -> choice -> play -> choice, make the terms state current.
+    if (currentState != nullptr)
+        currentState->Start();
+}
+
+void MainFrame::DeleteStates()
+{
+    currentState = nullptr;
+    // Filled in with the dialogue states: delete play, picture choice and terms states.
+}
+
+void MainFrame::OnEraseBackground(wxEraseEvent&)
 {
 }

@@ -2,10 +2,80 @@
 #define PIROLDA_APP_MAIN_FRAME_H
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
+class DialogState;
+class HelpFrame;
+class PictureChoiceState;
+class PlayState;
+class RecognizerThread;
+class TermsState;
+
+enum RecognizerRunState {
+    RecognizerStarting = 0,
+    RecognizerListening = 1,
+    RecognizerStopping = 2,
+    RecognizerStopped = 3,
+};
+
+// The main window: builds and owns every long-lived object, lays out the header pane, the
+// status panel and the board view one above the other, and turns every game input into a
+// command that its one dispatcher hands on.
 class MainFrame : public wxFrame {
 public:
     MainFrame(wxWindow* parent, const wxString& title, int x, int y, int width, int height);
+    ~MainFrame() override;
+
+    // Sizes the client area to the board view and the panes and places the panes.
+    void Relayout();
+
+protected:
+    int recognizerState;
+    float savedSensitivity;  // dB, applied to a new recogniser and saved from an old one
+    RecognizerThread* recognizer;
+    wxTimer* levelTimer;
+    HelpFrame* helpFrame;
+    PlayState* playState;
+    PictureChoiceState* pictureChoiceState;
+    TermsState* termsState;
+    DialogState* currentState;  // receives the commands; none before and after the chain
+    wxString sensitivityText;
+    bool closing;  // set by the destructor: every handler returns at once
+
+private:
+    void StartRecognizer();
+    void StopRecognizer();
+    void CreateStates();
+    void DeleteStates();
+    void StepSensitivity(float stepDb);
+    void PostCommand(int code, long extra);
+
+    void OnPaint(wxPaintEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnListening(wxCommandEvent& event);
+    void OnCommandEvent(wxCommandEvent& event);
+    void OnLevelTimer(wxTimerEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
 };
+
+// The recogniser's result callback: posts CmdSpoken | the word code of the word class to
+// the frame given as user data. Safe to call from the recogniser thread.
+void OnWordRecognized(void* userData, int wordClass);
+
+// +1 for either plus key (number pad or main keyboard), -1 for either minus key, else 0.
+int SensitivityKeyDirection(const wxKeyEvent& event);
+
+// The sensitivity message for a value in dB: "Érzékenység: %2.0f dB", translated.
+wxString SensitivityMessage(float sensitivityDb);
+
+// Where the dispatcher's prompts go: PlayPrompt, unless a test listens instead.
+extern void (*DispatchPrompt)(const char* name);
 
 #endif

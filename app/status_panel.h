@@ -37,6 +37,8 @@ public:
     void SetItemIcon(int index, const wxBitmap* bitmap);
     void SetLevel(int percent);
 
+    wxString GetItemText(int index) const { return IsItem(index) ? items[index]->text : wxString(); }
+    const wxBitmap* GetItemIcon(int index) const { return IsItem(index) ? items[index]->icon : nullptr; }
     float GetLevel() const { return level; }
     const wxBitmap& GetBackBuffer() const { return *backBuffer; }
 

@@ -13,10 +13,9 @@ const float MinHeightRatio = 0.3f;
 // Ratios within this of 1 (either way) count as nearly square.
 const float SquareRatioLimit = 0.8f;
 
-// A very thin picture would truncate to no pixels at all: keep at least one.
 void ScaleTo(wxImage& image, int width, int height)
 {
-    image = image.Scale(width < 1 ? 1 : width, height < 1 ? 1 : height, wxIMAGE_QUALITY_NEAREST);
+    image = ScalePicture(image, width, height);
 }
 
 void ScaleBy(wxImage& image, float factor)
@@ -25,6 +24,11 @@ void ScaleBy(wxImage& image, float factor)
             static_cast<int>(image.GetHeight() * static_cast<double>(factor)));
 }
 
+}
+
+wxImage ScalePicture(const wxImage& image, int width, int height)
+{
+    return image.Scale(width < 1 ? 1 : width, height < 1 ? 1 : height, wxIMAGE_QUALITY_NEAREST);
 }
 
 bool FitPicture(wxImage& image)

@@ -2,9 +2,6 @@
 
 #include "platform/event_wait.h"
 
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
-#include <wx/bitmap.h>
 #include <wx/filename.h>
 
 #include <cstdlib>
@@ -19,15 +16,17 @@ bool PumpUntil(const std::function<bool()>& done, long timeoutMs)
     return WaitDispatchingUntil(done, timeoutMs);
 }
 
+// Read through ImageMagick: on GTK3 a wxScreenDC keeps showing what the screen held at its
+// first grab.
 wxImage GrabScreen()
 {
-    wxScreenDC screen;
-    wxSize size = screen.GetSize();
-    wxBitmap shot(size.x, size.y, 24);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    return shot.ConvertToImage();
+    wxString path = wxFileName::CreateTempFileName(wxS("screen"));
+    wxString command = wxS("import -window root png:") + path;
+    wxImage shot;
+    if (std::system(command.utf8_str()) == 0)
+        shot.LoadFile(path, wxBITMAP_TYPE_PNG);
+    wxRemoveFile(path);
+    return shot;
 }
 
 std::string SaveScreenshot(const std::string& name)

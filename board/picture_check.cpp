@@ -1,0 +1,280 @@
+#include "board/picture_check.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Bounds-checked reads of little- and big-endian fields; a read past the end sets bad.
+class Bytes {
+public:
+    Bytes(const unsigned char* d, size_t n) : data(d), size(n), bad(false) {}
+
+    bool Has(size_t offset, size_t count) const { return offset <= size && count <= size - offset; }
+    unsigned U8(size_t at) { return Has(at, 1) ? data[at] : Fail(); }
+    unsigned LE16(size_t at) { return Has(at, 2) ? data[at] | data[at + 1] << 8 : Fail(); }
+    unsigned BE16(size_t at) { return Has(at, 2) ? data[at] << 8 | data[at + 1] : Fail(); }
+    uint32_t LE32(size_t at) { return Has(at, 4) ? LE16(at) | uint32_t(LE16(at + 2)) << 16 : Fail(); }
+    uint32_t BE32(size_t at) { return Has(at, 4) ? uint32_t(BE16(at)) << 16 | BE16(at + 2) : Fail(); }
+
+    const unsigned char* data;
+    size_t size;
+    bool bad;
+
+private:
+    unsigned Fail()
+    {
+        bad = true;
+        return 0;
+    }
+};
+
+bool SizeAllowed(unsigned long long width, unsigned long long height)
+{
+    return width > 0 && height > 0 && width * height <= MaxPicturePixels;
+}
+
+bool CheckPng(Bytes b)
+{
+    // Signature, then the IHDR chunk's length and type, then width and height.
+    return SizeAllowed(b.BE32(16), b.BE32(20)) && !b.bad;
+}
+
+bool IsJpegFrameMarker(unsigned m)
+{
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+// Walks the segments to the frame header and the first scan; the scan data must be
+// followed by an end-of-image marker (the decoder fills a cut-off scan with grey).
+bool CheckJpeg(Bytes b)
+{
+    bool sizeSeen = false;
+    size_t at = 2;
+    for (;;) {
+        if (b.U8(at) != 0xFF)
+            return false;
+        while (b.U8(at + 1) == 0xFF)
+            at++;
+        unsigned marker = b.U8(at + 1);
+        if (b.bad || marker == 0xD9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        unsigned length = b.BE16(at + 2);
+        if (b.bad || length < 2)
+            return false;
+        if (IsJpegFrameMarker(marker)) {
+            if (!SizeAllowed(b.BE16(at + 7), b.BE16(at + 5)) || b.bad)
+                return false;
+            sizeSeen = true;
+        }
+        at += 2 + length;
+        if (marker == 0xDA)
+            break;
+    }
+    if (!sizeSeen)
+        return false;
+    for (size_t i = at; i + 1 < b.size; i++) {
+        if (b.data[i] == 0xFF && b.data[i + 1] == 0xD9)
+            return true;
+    }
+    return false;
+}
+
+// Skips a chain of data sub-blocks; false when it runs past the end.
+bool SkipGifSubBlocks(Bytes& b, size_t& at)
+{
+    for (;;) {
+        unsigned length = b.U8(at);
+        if (b.bad)
+            return false;
+        at += 1 + length;
+        if (length == 0)
+            return true;
+    }
+}
+
+size_t GifColourTableBytes(unsigned flags)
+{
+    return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0;
+}
+
+// The whole block structure up to the trailer, every frame within the size limit.
+bool CheckGif(Bytes b)
+{
+    if (!SizeAllowed(b.LE16(6), b.LE16(8)))
+        return false;
+    size_t at = 13 + GifColourTableBytes(b.U8(10));
+    for (;;) {
+        unsigned block = b.U8(at);
+        if (b.bad)
+            return false;
+        if (block == 0x3B)
+            return true;
+        if (block == 0x21) {
+            at += 2;
+        } else if (block == 0x2C) {
+            if (!SizeAllowed(b.LE16(at + 5), b.LE16(at + 7)))
+                return false;
+            at += 10 + GifColourTableBytes(b.U8(at + 9)) + 1;  // descriptor, table, code size
+        } else {
+            return false;
+        }
+        if (!SkipGifSubBlocks(b, at))
+            return false;
+    }
+}
+
+bool CheckBmp(Bytes b)
+{
+    uint32_t headerSize = b.LE32(14);
+    if (headerSize == 12)
+        return SizeAllowed(b.LE16(18), b.LE16(20)) && !b.bad;
+    int32_t width = static_cast<int32_t>(b.LE32(18));
+    int32_t height = static_cast<int32_t>(b.LE32(22));
+    if (b.bad || width <= 0 || height == INT32_MIN)
+        return false;
+    return SizeAllowed(width, height < 0 ? -static_cast<long long>(height) : height);
+}
+
+// The first directory's width and height tags (the decoder reads that directory).
+bool CheckTiff(Bytes b)
+{
+    bool little = b.U8(0) == 'I';
+    auto u16 = [&](size_t at) { return little ? b.LE16(at) : b.BE16(at); };
+    auto u32 = [&](size_t at) { return little ? b.LE32(at) : b.BE32(at); };
+    uint32_t directory = u32(4);
+    unsigned entries = u16(directory);
+    unsigned long long width = 0, height = 0;
+    for (unsigned i = 0; i < entries && !b.bad; i++) {
+        size_t entry = directory + 2 + 12 * size_t(i);
+        unsigned tag = u16(entry), type = u16(entry + 2);
+        unsigned long long value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : 0;
+        if (tag == 256)
+            width = value;
+        else if (tag == 257)
+            height = value;
+    }
+    return !b.bad && SizeAllowed(width, height);
+}
+
+// Run-length data must hold every byte of every plane of every row.
+bool CheckPcx(Bytes b)
+{
+    unsigned xMin = b.LE16(4), yMin = b.LE16(6), xMax = b.LE16(8), yMax = b.LE16(10);
+    unsigned planes = b.U8(65), lineBytes = b.LE16(66);
+    if (b.bad || xMax < xMin || yMax < yMin || !SizeAllowed(xMax - xMin + 1ULL, yMax - yMin + 1ULL))
+        return false;
+    unsigned long long needed = 1ULL * lineBytes * planes * (yMax - yMin + 1);
+    unsigned long long decoded = 0;
+    size_t at = 128;
+    while (decoded < needed) {
+        unsigned v = b.U8(at);
+        if (b.bad)
+            return false;
+        if ((v & 0xC0) == 0xC0) {
+            decoded += v & 0x3F;
+            at += 2;
+        } else {
+            decoded++;
+            at++;
+        }
+        if (at > b.size)
+            return false;
+    }
+    return true;
+}
+
+// Portable any-map: a text header of magic, width, height and (but for bitmaps) maximum,
+// then binary samples or text numbers.
+class PnmReader {
+public:
+    explicit PnmReader(Bytes& bytes) : b(bytes), at(2) {}
+
+    bool Number(unsigned long long& value)
+    {
+        SkipSpaceAndComments();
+        size_t start = at;
+        value = 0;
+        while (at < b.size && b.data[at] >= '0' && b.data[at] <= '9' && value < (1ULL << 40))
+            value = value * 10 + (b.data[at++] - '0');
+        return at > start;
+    }
+    unsigned long long CountTextSamples(bool singleDigits)
+    {
+        unsigned long long count = 0, ignored = 0;
+        for (;;) {
+            SkipSpaceAndComments();
+            if (at >= b.size)
+                return count;
+            if (singleDigits) {
+                if (b.data[at] != '0' && b.data[at] != '1')
+                    return count;
+                at++;
+            } else if (!Number(ignored)) {
+                return count;
+            }
+            count++;
+        }
+    }
+
+    Bytes& b;
+    size_t at;
+
+private:
+    void SkipSpaceAndComments()
+    {
+        while (at < b.size) {
+            unsigned char c = b.data[at];
+            if (c == '#') {
+                while (at < b.size && b.data[at] != '\n')
+                    at++;
+            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+                at++;
+            } else {
+                return;
+            }
+        }
+    }
+};
+
+bool CheckPnm(Bytes b)
+{
+    unsigned kind = b.U8(1);
+    if (b.U8(0) != 'P' || kind < '1' || kind > '6')
+        return false;
+    PnmReader reader(b);
+    unsigned long long width = 0, height = 0, maximum = 1;
+    if (!reader.Number(width) || !reader.Number(height) || !SizeAllowed(width, height))
+        return false;
+    bool bitmap = kind == '1' || kind == '4';
+    if (!bitmap && (!reader.Number(maximum) || maximum == 0 || maximum > 65535))
+        return false;
+    unsigned long long channels = (kind == '3' || kind == '6') ? 3 : 1;
+    if (kind <= '3')
+        return reader.CountTextSamples(kind == '1') >= width * height * channels;
+    size_t data = reader.at + 1;  // one white-space byte ends the header
+    unsigned long long needed = kind == '4' ? (width + 7) / 8 * height
+                                            : width * height * channels * (maximum > 255 ? 2 : 1);
+    return b.Has(data, 0) && needed <= b.size - data;
+}
+
+}
+
+bool IsPictureDataSound(const unsigned char* data, size_t size, wxBitmapType type)
+{
+    Bytes bytes(data, size);
+    switch (type) {
+    case wxBITMAP_TYPE_PNG: return CheckPng(bytes);
+    case wxBITMAP_TYPE_JPEG: return CheckJpeg(bytes);
+    case wxBITMAP_TYPE_GIF: return CheckGif(bytes);
+    case wxBITMAP_TYPE_BMP: return CheckBmp(bytes);
+    case wxBITMAP_TYPE_TIFF: return CheckTiff(bytes);
+    case wxBITMAP_TYPE_PCX: return CheckPcx(bytes);
+    case wxBITMAP_TYPE_PNM: return CheckPnm(bytes);
+    default: return false;
+    }
+}

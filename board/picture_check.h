@@ -1,0 +1,16 @@
+#ifndef PIROLDA_BOARD_PICTURE_CHECK_H
+#define PIROLDA_BOARD_PICTURE_CHECK_H
+
+#include <wx/gdicmn.h>
+
+#include <cstddef>
+
+// Larger pictures are refused before decoding: a 50-megapixel photo decodes to 150 MB.
+const unsigned long long MaxPicturePixels = 50ULL * 1000 * 1000;
+
+// Reads the declared size of encoded picture data of the given type from its headers and
+// checks that the data is whole where the decoder would accept a cut-off file. False for
+// a type it cannot vet, for a broken or cut-off file and for a size above MaxPicturePixels.
+bool IsPictureDataSound(const unsigned char* data, size_t size, wxBitmapType type);
+
+#endif

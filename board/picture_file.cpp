@@ -1,0 +1,88 @@
+#include "board/picture_file.h"
+
+#include "app/resource_images.h"
+#include "board/picture_check.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const wxString ResourcePrefix = wxS("resource\\");
+
+// No picture file worth showing is larger; bigger files are not read at all.
+const wxFileOffset MaxPictureFileBytes = 256 * 1024 * 1024;
+
+bool LoadResourcePicture(const wxString& name, wxImage& image)
+{
+    std::unique_ptr<wxBitmap> bitmap(LoadResourceBitmap(name));
+    if (!bitmap->IsOk())
+        return false;
+    wxImage loaded = bitmap->ConvertToImage();
+    if (!loaded.IsOk())
+        return false;
+    image = loaded;
+    return true;
+}
+
+// Only regular files are opened: a pipe or device would block or never end.
+bool ReadRegularFile(const wxString& path, std::vector<unsigned char>& bytes)
+{
+    wxStructStat status;
+    if (wxStat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if (status.st_size <= 0 || status.st_size > MaxPictureFileBytes)
+        return false;
+    wxFFile file(path, wxS("rb"));
+    if (!file.IsOpened())
+        return false;
+    bytes.resize(static_cast<size_t>(status.st_size));
+    return file.Read(bytes.data(), bytes.size()) == bytes.size();
+}
+
+// The handler that loading with wxBITMAP_TYPE_ANY would pick: the first that recognises
+// the data.
+wxImageHandler* HandlerFor(const std::vector<unsigned char>& bytes)
+{
+    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node;
+         node = node->GetNext()) {
+        wxImageHandler* handler = static_cast<wxImageHandler*>(node->GetData());
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        if (handler->CanRead(stream))
+            return handler;
+    }
+    return nullptr;
+}
+
+bool LoadPictureFile(const wxString& path, wxImage& image)
+{
+    std::vector<unsigned char> bytes;
+    if (!ReadRegularFile(path, bytes))
+        return false;
+    wxImageHandler* handler = HandlerFor(bytes);
+    if (handler == nullptr || !IsPictureDataSound(bytes.data(), bytes.size(), handler->GetType()))
+        return false;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage loaded;
+    if (!loaded.LoadFile(stream, handler->GetType()) || !loaded.IsOk())
+        return false;
+    image = loaded;
+    return true;
+}
+
+}
+
+bool LoadPictureImage(const wxString& path, wxImage& image)
+{
+    wxLogNull quiet;
+    if (path.StartsWith(ResourcePrefix))
+        return LoadResourcePicture(path.Mid(ResourcePrefix.length()), image);
+    return LoadPictureFile(path, image);
+}

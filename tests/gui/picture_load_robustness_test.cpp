@@ -1,0 +1,287 @@
+// Damaged picture files load as "no picture": never a crash, a hang or a huge allocation.
+#include "board/board_view.h"
+#include "board/picture_file.h"
+
+#include "app/drawing_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/mstream.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+wxImage Gradient()
+{
+    wxImage image(64, 48);
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++)
+            image.SetRGB(x, y, x * 4, y * 5, (x ^ y) * 3);
+    return image;
+}
+
+Bytes Encode(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(image.SaveFile(out, type));
+    Bytes bytes(out.GetLength());
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// A GIF whose pixels are literal 9-bit codes, with a clear code before the table grows.
+Bytes Gif(int width, int height)
+{
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+    auto le16 = [&](int v) { out.push_back(v & 255); out.push_back(v >> 8); };
+    le16(width);
+    le16(height);
+    out.insert(out.end(), {0xF7, 0, 0});  // global table of 256 colours
+    for (int i = 0; i < 256; i++)
+        out.insert(out.end(), {static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i), 128});
+    out.push_back(0x2C);
+    le16(0);
+    le16(0);
+    le16(width);
+    le16(height);
+    out.push_back(0);
+    out.push_back(8);  // minimum code size
+    Bytes codes;
+    uint32_t bits = 0;
+    int count = 0;
+    auto emit = [&](int code) {
+        bits |= static_cast<uint32_t>(code) << count;
+        count += 9;
+        while (count >= 8) {
+            codes.push_back(bits & 255);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; i++) {
+        if (i % 250 == 0)
+            emit(256);
+        emit((i * 7) & 255);
+    }
+    emit(257);
+    if (count > 0)
+        codes.push_back(bits & 255);
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        size_t n = std::min<size_t>(255, codes.size() - at);
+        out.push_back(static_cast<unsigned char>(n));
+        out.insert(out.end(), codes.begin() + at, codes.begin() + at + n);
+    }
+    out.push_back(0);
+    out.push_back(0x3B);
+    return out;
+}
+
+uint32_t Crc32(const unsigned char* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; i++) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; k++)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void PutBE32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        b[at + i] = (v >> (24 - 8 * i)) & 255;
+}
+
+void PutLE16(Bytes& b, size_t at, unsigned v)
+{
+    b[at] = v & 255;
+    b[at + 1] = (v >> 8) & 255;
+}
+
+Bytes HugePng()
+{
+    Bytes png = Encode(Gradient(), wxBITMAP_TYPE_PNG);
+    PutBE32(png, 16, 60000);
+    PutBE32(png, 20, 60000);
+    PutBE32(png, 29, Crc32(&png[12], 17));  // the header chunk's checksum stays right
+    return png;
+}
+
+Bytes HugeJpeg()
+{
+    Bytes jpeg = Encode(Gradient(), wxBITMAP_TYPE_JPEG);
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+        unsigned marker = jpeg[at + 1];
+        if (marker == 0xC0) {
+            jpeg[at + 5] = jpeg[at + 7] = 0xFD;  // 65000 x 65000
+            jpeg[at + 6] = jpeg[at + 8] = 0xE8;
+            break;
+        }
+        at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    return jpeg;
+}
+
+Bytes HugeGif()
+{
+    Bytes gif = Gif(40, 30);
+    PutLE16(gif, 6, 65535);
+    PutLE16(gif, 8, 65535);
+    size_t descriptor = 13 + 3 * 256;
+    PutLE16(gif, descriptor + 5, 65535);
+    PutLE16(gif, descriptor + 7, 65535);
+    return gif;
+}
+
+Bytes Truncated(Bytes bytes, double fraction)
+{
+    bytes.resize(static_cast<size_t>(bytes.size() * fraction));
+    return bytes;
+}
+
+Bytes Random(size_t size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    Bytes bytes(size);
+    for (unsigned char& b : bytes)
+        b = generator() & 255;
+    return bytes;
+}
+
+Bytes WithMagic(Bytes bytes, const std::string& magic)
+{
+    std::copy(magic.begin(), magic.end(), bytes.begin());
+    return bytes;
+}
+
+struct PictureFile {
+    std::string name;
+    Bytes bytes;
+};
+
+class PictureLoad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = wxFileName::CreateTempFileName(wxS("pictures"));
+        wxRemoveFile(directory);
+        ASSERT_TRUE(wxFileName::Mkdir(directory));
+    }
+    void TearDown() override { wxFileName::Rmdir(directory, wxPATH_RMDIR_RECURSIVE); }
+
+    wxString Write(const PictureFile& file)
+    {
+        wxString path = directory + wxS("/") + wxString::FromUTF8(file.name);
+        std::ofstream out(path.utf8_str().data(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+        return path;
+    }
+
+    wxString directory;
+};
+
+}
+
+TEST_F(PictureLoad, SoundFilesOfEveryFormatLoad)
+{
+    const wxImage gradient = Gradient();
+    const PictureFile files[] = {
+        {"good.png", Encode(gradient, wxBITMAP_TYPE_PNG)},
+        {"good.jpg", Encode(gradient, wxBITMAP_TYPE_JPEG)},
+        {"good.tif", Encode(gradient, wxBITMAP_TYPE_TIFF)},
+        {"good.bmp", Encode(gradient, wxBITMAP_TYPE_BMP)},
+        {"good.pcx", Encode(gradient, wxBITMAP_TYPE_PCX)},
+        {"good.pnm", Encode(gradient, wxBITMAP_TYPE_PNM)},
+        {"good.gif", Gif(64, 48)},
+        // Named for another format: the content decides.
+        {"png-inside.jpg", Encode(gradient, wxBITMAP_TYPE_PNG)},
+    };
+    for (const PictureFile& file : files) {
+        wxImage image;
+        EXPECT_TRUE(LoadPictureImage(Write(file), image)) << file.name;
+        EXPECT_EQ(image.GetWidth(), 64) << file.name;
+        EXPECT_EQ(image.GetHeight(), 48) << file.name;
+    }
+}
+
+TEST_F(PictureLoad, DamagedFilesLoadAsNoPicture)
+{
+    const wxImage gradient = Gradient();
+    std::vector<PictureFile> files = {
+        {"empty.png", {}},
+        {"empty.jpg", {}},
+        {"noise.png", Random(4000, 1)},
+        {"noise.jpg", Random(4000, 2)},
+        {"noise.gif", Random(4000, 3)},
+        {"noise.tif", Random(4000, 4)},
+        {"noise-png-magic.png", WithMagic(Random(4000, 5), "\x89PNG\r\n\x1a\n")},
+        {"noise-jpeg-magic.jpg", WithMagic(Random(4000, 6), "\xFF\xD8\xFF\xE0")},
+        {"noise-gif-magic.gif", WithMagic(Random(4000, 7), "GIF89a")},
+        {"noise-tiff-magic.tif", WithMagic(Random(4000, 8), "II*")},
+        {"noise-bmp-magic.bmp", WithMagic(Random(4000, 9), "BM")},
+        {"noise-pnm-magic.pnm", WithMagic(Random(4000, 10), "P6\n")},
+        {"huge.png", HugePng()},
+        {"huge.jpg", HugeJpeg()},
+        {"huge.gif", HugeGif()},
+        {"huge.pnm", WithMagic(Bytes(2000, '0'), "P6\n90000 90000\n255\n")},
+    };
+    struct { const char* ext; Bytes whole; } formats[] = {
+        {"png", Encode(gradient, wxBITMAP_TYPE_PNG)},
+        {"jpg", Encode(gradient, wxBITMAP_TYPE_JPEG)},
+        {"gif", Gif(64, 48)},
+        {"tif", Encode(gradient, wxBITMAP_TYPE_TIFF)},
+        {"bmp", Encode(gradient, wxBITMAP_TYPE_BMP)},
+        {"pcx", Encode(gradient, wxBITMAP_TYPE_PCX)},
+        {"pnm", Encode(gradient, wxBITMAP_TYPE_PNM)},
+    };
+    for (const auto& format : formats) {
+        for (double fraction : {0.02, 0.3, 0.7, 0.97}) {
+            files.push_back({"cut-" + std::to_string(int(fraction * 100)) + "." + format.ext,
+                             Truncated(format.whole, fraction)});
+        }
+    }
+    for (const PictureFile& file : files) {
+        wxImage image;
+        EXPECT_FALSE(LoadPictureImage(Write(file), image)) << file.name;
+        EXPECT_FALSE(image.IsOk()) << file.name;
+    }
+}
+
+TEST_F(PictureLoad, MissingFilesAndDirectoriesAreNoPicture)
+{
+    wxImage image;
+    EXPECT_FALSE(LoadPictureImage(directory + wxS("/missing.png"), image));
+    EXPECT_FALSE(LoadPictureImage(directory, image));
+    EXPECT_FALSE(LoadPictureImage(wxString(), image));
+    EXPECT_FALSE(LoadPictureImage(wxS("resource\\no-such-picture"), image));
+    EXPECT_FALSE(image.IsOk());
+}
+
+TEST_F(PictureLoad, DamagedThumbnailLeavesTheCellAsItWas)
+{
+    CreateGdiObjects();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("pictures"));
+    BoardView* view = new BoardView(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 400));
+    view->SetViewSize(592, 444);
+    view->SetGridSize(4, 4);
+    view->SetGap(2);
+    view->SetFrameWidth(3);
+    wxString path = Write({"cut.png", Truncated(Encode(Gradient(), wxBITMAP_TYPE_PNG), 0.5)});
+    EXPECT_FALSE(view->SetCellPicture(0, path));
+    EXPECT_TRUE(view->GetCellName(0).empty());
+    wxString good = Write({"good.png", Encode(Gradient(), wxBITMAP_TYPE_PNG)});
+    EXPECT_TRUE(view->SetCellPicture(1, good));
+    EXPECT_EQ(view->GetCellName(1), good);
+    frame->Destroy();
+    DeleteGdiObjects();
+}

@@ -67,3 +67,18 @@ void MouseForwardingBitmap::OnMouseForward(wxMouseEvent& event)
 void MouseForwardingBitmap::OnEraseBackground(wxEraseEvent&)
 {
 }
+
+void FlushBackBuffer(MouseForwardingBitmap* display, const wxBitmap* backBuffer,
+                     wxRegion& dirtyRegion, bool full)
+{
+    if (full) {
+        display->SetBitmap(backBuffer);
+        dirtyRegion.Clear();
+        return;
+    }
+    wxRect box = dirtyRegion.GetBox();
+    if (box.width == 0 || box.height == 0)
+        return;
+    display->Refresh(false, &box);
+    dirtyRegion.Clear();
+}

@@ -2,6 +2,7 @@
 #define PIROLDA_APP_MOUSE_FORWARDING_BITMAP_H
 
 #include <wx/bitmap.h>
+#include <wx/region.h>
 #include <wx/window.h>
 
 // Shows a back-buffer bitmap that its owner keeps drawing into, and posts every key-down
@@ -31,5 +32,11 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// Brings a back buffer to its display: whole (handing it over again), or only the bounding
+// box of the dirty region, repainted without erasing; then empties the region. A partial
+// flush of an empty region does nothing.
+void FlushBackBuffer(MouseForwardingBitmap* display, const wxBitmap* backBuffer,
+                     wxRegion& dirtyRegion, bool full);
 
 #endif

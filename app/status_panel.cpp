@@ -185,16 +185,7 @@ void StatusPanel::SetItemIcon(int index, const wxBitmap* bitmap)
 
 void StatusPanel::Flush(bool full)
 {
-    if (full) {
-        display->SetBitmap(backBuffer);
-        dirtyRegion.Clear();
-        return;
-    }
-    wxRect box = dirtyRegion.GetBox();
-    if (box.width == 0 || box.height == 0)
-        return;
-    display->Refresh(false, &box);
-    dirtyRegion.Clear();
+    FlushBackBuffer(display, backBuffer, dirtyRegion, full);
 }
 
 void StatusPanel::OnSize(wxSizeEvent& event)

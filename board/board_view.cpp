@@ -175,22 +175,23 @@ void BoardView::FillBackBuffer()
     dc.Clear();
 }
 
-bool BoardView::SetCellHighlighted(int i, bool on, bool flush)
+bool BoardView::SetCellFlag(int i, bool BoardCell::*flag, bool on, bool flush)
 {
-    if (!IsValidCell(i) || cells[i]->highlighted == on)
+    if (!IsValidCell(i) || cells[i]->*flag == on)
         return false;
-    cells[i]->highlighted = on;
+    cells[i]->*flag = on;
     RedrawCell(i, flush);
     return true;
 }
 
+bool BoardView::SetCellHighlighted(int i, bool on, bool flush)
+{
+    return SetCellFlag(i, &BoardCell::highlighted, on, flush);
+}
+
 bool BoardView::SetCellHasImage(int i, bool on, bool flush)
 {
-    if (!IsValidCell(i) || cells[i]->hasImage == on)
-        return false;
-    cells[i]->hasImage = on;
-    RedrawCell(i, flush);
-    return true;
+    return SetCellFlag(i, &BoardCell::hasImage, on, flush);
 }
 
 void BoardView::DeleteCells()

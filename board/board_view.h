@@ -102,6 +102,7 @@ private:
 
     friend bool AnimStep(int cell, float delta, void* view);
 
+    bool SetCellFlag(int i, bool BoardCell::*flag, bool on, bool flush);
     void FillBackBuffer();
     wxBitmap HighlightedBitmap(const wxBitmap& bitmap) const;
 

@@ -96,16 +96,7 @@ void BoardView::DrawCell(wxDC& dc, int i, bool flush)
 
 void BoardView::Flush(bool full)
 {
-    if (full) {
-        display->SetBitmap(backBuffer);
-        dirtyRegion.Clear();
-        return;
-    }
-    wxRect box = dirtyRegion.GetBox();
-    if (box.width == 0 || box.height == 0)
-        return;
-    display->Refresh(false, &box);
-    dirtyRegion.Clear();
+    FlushBackBuffer(display, backBuffer, dirtyRegion, full);
 }
 
 bool BoardView::MoveCell(int i, int slot, bool immediate)

@@ -1,8 +1,9 @@
-// Keys and spoken words turned into game commands, posted to the main frame.
+// Keys, mouse actions and spoken words turned into game commands, posted to the main frame.
 #include "app/main_frame.h"
 
 #include "app/commands.h"
 #include "app/panes.h"
+#include "board/board_view.h"
 
 #include <wx/intl.h>
 
@@ -95,6 +96,42 @@ void MainFrame::OnKeyDown(wxKeyEvent& event)
         return;
     }
     PostCommand(command, -1);
+}
+
+void MainFrame::PostMouseCommand(int code, const wxMouseEvent& event)
+{
+    if (closing || TheBoardView == nullptr || IsOwnEvent(event))
+        return;
+    const int cell = TheBoardView->CellAtPoint(event.GetPosition());
+    if (cell >= 0)
+        PostCommand(code, cell);
+}
+
+void MainFrame::OnLeftDown(wxMouseEvent& event)
+{
+    PostMouseCommand(CmdMouseDown, event);
+}
+
+void MainFrame::OnLeftDClick(wxMouseEvent& event)
+{
+    PostMouseCommand(CmdMouseDoubleClick, event);
+}
+
+void MainFrame::OnLeftUp(wxMouseEvent& event)
+{
+    PostMouseCommand(CmdMouseUp, event);
+}
+
+void MainFrame::OnMotion(wxMouseEvent& event)
+{
+    PostMouseCommand(event.LeftIsDown() ? CmdMouseDrag : CmdMouseMove, event);
+}
+
+void MainFrame::OnLeaveWindow(wxMouseEvent& event)
+{
+    if (closing || IsOwnEvent(event))
+        return;
+    PostCommand(CmdMouseLeave, 0);
 }
 
 void MainFrame::StepSensitivity([[maybe_unused]] float stepDb)

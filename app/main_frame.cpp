@@ -7,6 +7,7 @@
 #include "app/prompts.h"
 #include "app/resource_images.h"
 #include "app/status_panel.h"
+#include "board/board_view.h"
 #include "dialogue/dialog_state.h"
 
 #include <wx/dcclient.h>
@@ -16,6 +17,11 @@
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_PAINT(MainFrame::OnPaint)
     EVT_KEY_DOWN(MainFrame::OnKeyDown)
+    EVT_LEFT_DCLICK(MainFrame::OnLeftDClick)
+    EVT_LEFT_DOWN(MainFrame::OnLeftDown)
+    EVT_MOTION(MainFrame::OnMotion)
+    EVT_LEAVE_WINDOW(MainFrame::OnLeaveWindow)
+    EVT_LEFT_UP(MainFrame::OnLeftUp)
     EVT_COMMAND(wxID_ANY, EvtRecognizerListening, MainFrame::OnListening)
     EVT_COMMAND(MainFrameId, EvtGameCommand, MainFrame::OnCommandEvent)
     EVT_TIMER(TimerId, MainFrame::OnLevelTimer)
@@ -53,10 +59,13 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int 
     CreateStatusPanel(this);
     CreateHeaderPane(this);
     StartRecognizer();
+    CreateBoardView(this);
+    CreateAnimator(this, TheBoardView);
     CreateStates();
 
     levelTimer = new wxTimer(this, TimerId);
     levelTimer->Start(LevelTimerMilliseconds);
+    TheBoardView->SetFocus();
 }
 
 MainFrame::~MainFrame()
@@ -67,6 +76,7 @@ MainFrame::~MainFrame()
     delete helpFrame;
     StopRecognizer();
     DeleteStates();
+    DeleteBoardView();
     DeleteAnimator();
     DeleteStatusPanel();
     DeleteHeaderBitmaps();
@@ -79,7 +89,7 @@ MainFrame::~MainFrame()
 void MainFrame::Relayout()
 {
     const wxPoint o = GetClientAreaOrigin();
-    const wxSize view(-1, -1);
+    const wxSize view = TheBoardView != nullptr ? TheBoardView->GetViewSize() : wxSize(-1, -1);
     const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
     const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
     SetClientSize(view.x + 4, hH + sH + view.y + 10);
@@ -87,6 +97,8 @@ void MainFrame::Relayout()
         TheHeaderPane->SetSize(o.x + 2, o.y + 2, view.x, hH, wxSIZE_ALLOW_MINUS_ONE);
     if (TheStatusPanel != nullptr)
         TheStatusPanel->SetSize(o.x + 2, o.y + hH + 5, view.x, sH, wxSIZE_ALLOW_MINUS_ONE);
+    if (TheBoardView != nullptr)
+        TheBoardView->SetSize(view);
 }
 
 void MainFrame::OnPaint(wxPaintEvent& event)
@@ -98,7 +110,7 @@ void MainFrame::OnPaint(wxPaintEvent& event)
     const wxSize none(-1, -1);
     const wxSize h = TheHeaderPane != nullptr ? TheHeaderPane->GetSize() : none;
     const wxSize s = TheStatusPanel != nullptr ? TheStatusPanel->GetSize() : none;
-    const wxSize v = none;
+    const wxSize v = TheBoardView != nullptr ? TheBoardView->GetSize() : none;
 
     dc.SetPen(*LightYellowPen);
     dc.SetBrush(*LightYellowBrush);

@@ -49,6 +49,11 @@ private:
     void DeleteStates();
     void StepSensitivity(float stepDb);
     void PostCommand(int code, long extra);
+    // Posts code with the board cell under the event's position; nothing over no cell.
+    void PostMouseCommand(int code, const wxMouseEvent& event);
+    // Mouse events of the frame's own lines carry frame coordinates: only those the board
+    // view passes on count.
+    bool IsOwnEvent(const wxMouseEvent& event) const { return event.GetEventObject() == this; }
 
     void OnPaint(wxPaintEvent& event);
     void OnKeyDown(wxKeyEvent& event);

@@ -5,6 +5,7 @@
 #include "app/resource_images.h"
 #include "app/status_panel.h"
 #include "board/animator.h"
+#include "board/board_view.h"
 #include "dialogue/dialog_state.h"
 
 #include <wx/image.h>
@@ -190,6 +191,21 @@ void ShowMicrophoneReady()
 {
     TheStatusPanel->SetItemIcon(MicBottomItem, MicBitmap);
     TheStatusPanel->SetItemIcon(MicTopItem, MicBitmap);
+}
+
+void CreateBoardView(wxWindow* frame)
+{
+    const wxPoint o = frame->GetClientAreaOrigin();
+    const int x = o.x + 2;
+    const int y = o.y + HeaderPaneHeight() + StatusPanelHeight() + 8;
+    if (TheBoardView == nullptr)
+        TheBoardView = new BoardView(frame, -1, wxPoint(x, y), wxSize(400, 400));
+}
+
+void DeleteBoardView()
+{
+    delete TheBoardView;
+    TheBoardView = nullptr;
 }
 
 void CreateAnimator(wxWindow* frame, BoardView* view)

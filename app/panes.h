@@ -54,6 +54,10 @@ void ShowWord(int code);
 // Both microphone icons turn on.
 void ShowMicrophoneReady();
 
+// The board view, 400 x 400, below both panes.
+void CreateBoardView(wxWindow* frame);
+void DeleteBoardView();
+
 // The animator, given the board view as its user data, posting CmdSlidesFinished to frame.
 void CreateAnimator(wxWindow* frame, BoardView* view);
 void DeleteAnimator();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -36,6 +38,30 @@ int OpenDevice()
     return 0;
 }
 
+std::uint32_t Le32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// True when the data is RIFF WAVE and every chunk lies inside it. The decoder allocates
+// what a chunk header claims before it reads, so a lying size is refused here.
+bool ChunksFit(const unsigned char* wave, std::size_t size)
+{
+    const std::size_t header = 12, chunkHeader = 8;
+    if (size < header || std::memcmp(wave, "RIFF", 4) != 0 || std::memcmp(wave + 8, "WAVE", 4) != 0)
+        return false;
+    std::size_t at = header;
+    while (size - at >= chunkHeader) {
+        std::uint32_t length = Le32(wave + at + 4);
+        if (length > size - at - chunkHeader)
+            return false;
+        at += chunkHeader + length + (length & 1);
+        if (at > size)
+            at = size;  // a missing pad byte after the last chunk is harmless
+    }
+    return true;
+}
+
 // The clip's samples in the device's format; empty when it cannot be decoded.
 std::vector<Uint8> DecodeForDevice(const unsigned char* wave, std::size_t size)
 {
@@ -66,7 +92,7 @@ std::vector<Uint8> DecodeForDevice(const unsigned char* wave, std::size_t size)
 
 int SoundPlayWave(const unsigned char* wave, std::size_t size)
 {
-    if (wave == nullptr || size == 0)
+    if (wave == nullptr || !ChunksFit(wave, size))
         return SoundErrorBadWave;
     if (OpenDevice() != 0)
         return SoundErrorNoDevice;

@@ -1,0 +1,90 @@
+// Capture without a usable microphone: the open succeeds, every start fails, and nothing
+// blocks.
+#include "audio/audio_device.h"
+#include "audio/capture_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Machine {
+    const char* name;
+    const char* driver;  // the disk driver's input file is missing: output only
+    int probeError;
+};
+
+const Machine Machines[] = {
+    {"NoDevice", "no-such-audio-driver", AudioErrorOpen},
+    {"OutputOnly", "disk", AudioErrorNone},
+};
+
+class NoMicrophone : public testing::TestWithParam<Machine> {
+protected:
+    void SetUp() override
+    {
+        std::string base = testing::TempDir() + "capture_none_" + std::to_string(getpid());
+        outputPath = base + "_out.raw";
+        setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
+        setenv("SDL_DISKAUDIOFILEIN", (base + "_missing.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", outputPath.c_str(), 1);
+    }
+    void TearDown() override { std::remove(outputPath.c_str()); }
+
+    std::string outputPath;
+};
+
+TEST_P(NoMicrophone, OpenSucceedsAndEveryStartFails)
+{
+    void* handle = nullptr;
+    ASSERT_EQ(CaptureOpen(&handle, 2, 20000, ""), 0);
+    CaptureStream* stream = static_cast<CaptureStream*>(handle);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->lastError, GetParam().probeError);
+    EXPECT_EQ(stream->bufferSize, 5120);
+    EXPECT_EQ(stream->readyCount, 0);
+    char buffer[5120];
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(CaptureStart(stream), -1);
+        EXPECT_EQ(stream->lastError, AudioErrorOpen);
+        EXPECT_EQ(CaptureStop(stream), 0);
+        EXPECT_EQ(CaptureWrite(stream, buffer, 5120), 0);
+        EXPECT_EQ(CaptureControl(stream, 1), 0);
+        // A stream that does not record has no buffer to wait for.
+        EXPECT_EQ(CaptureRead(stream, buffer, 5120), 0);
+        EXPECT_EQ(stream->readyCount, 0);
+    }
+    EXPECT_EQ(CaptureClose(stream), 0);
+}
+
+TEST_P(NoMicrophone, DeviceOpensAndStartsNever)
+{
+    int handle = DevOpen(CaptureDriverType, 2, 20000, 5120, "");
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(DevStart(handle), -1);
+    EXPECT_EQ(DevStart(handle), -1);
+    EXPECT_EQ(DevStop(handle), 0);
+    EXPECT_EQ(DevClose(handle), 0);
+    EXPECT_EQ(DevStart(handle), -2);
+}
+
+TEST(CaptureDriver, NullStreamsAreRefused)
+{
+    char buffer[16];
+    EXPECT_EQ(CaptureStart(nullptr), -1);
+    EXPECT_EQ(CaptureRead(nullptr, buffer, 16), -1);
+    EXPECT_EQ(CaptureClose(nullptr), -1);
+    EXPECT_EQ(CaptureStop(nullptr), 0);
+    EXPECT_EQ(CaptureWrite(nullptr, buffer, 16), 0);
+    EXPECT_EQ(CaptureControl(nullptr, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, NoMicrophone, testing::ValuesIn(Machines),
+                         [](const testing::TestParamInfo<Machine>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}

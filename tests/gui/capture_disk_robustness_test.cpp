@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,11 +58,13 @@ struct Reader {
     long firstReadMs = -1;
     std::thread thread;
 
-    Reader(CaptureStream* stream, int reads, const wxStopWatch* clock = nullptr)
+    Reader(CaptureStream* stream, int reads, const wxStopWatch* clock = nullptr,
+           int pauseMs = 0)
         : samples(reads * BufferSamples)
     {
-        thread = std::thread([this, stream, reads, clock] {
+        thread = std::thread([this, stream, reads, clock, pauseMs] {
             for (int i = 0; i < reads; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
                 results.push_back(CaptureRead(stream, &samples[i * BufferSamples], BufferBytes));
                 if (i == 0 && clock != nullptr)
                     firstReadMs = clock->Time();
@@ -133,6 +137,22 @@ TEST_F(DiskCapture, ReadsDeliverWholeBuffersOfTheFileInOrder)
     for (int count : reader.countsAfter)
         EXPECT_GE(count, 0);
     EXPECT_EQ(CaptureStop(stream), 0);
+    EXPECT_EQ(CaptureClose(stream), 0);
+}
+
+TEST_F(DiskCapture, SlowReaderGetsEveryBufferInOrder)
+{
+    CaptureStream* stream = OpenStarted();
+    ASSERT_NE(stream, nullptr);
+    // Reports pile up while the reader dawdles; ten queued buffers keep every sample.
+    const int reads = 5;
+    Reader reader(stream, reads, nullptr, 250);
+    ASSERT_TRUE(reader.Finish());
+    EXPECT_EQ(reader.results, std::vector<int>(reads, BufferBytes));
+    EXPECT_EQ(reader.samples, Expected(0, reads));
+    EXPECT_GT(*std::max_element(reader.countsAfter.begin(), reader.countsAfter.end()), 0);
+    for (int count : reader.countsAfter)
+        EXPECT_GE(count, 0);
     EXPECT_EQ(CaptureClose(stream), 0);
 }
 

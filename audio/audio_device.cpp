@@ -32,15 +32,21 @@ DeviceSlot* OpenSlot(int handle)
 
 }
 
+void DevEnterDriver(int driverType, const DeviceDriver& driver)
+{
+    OpenTable[driverType] = driver.open;
+    StartTable[driverType] = driver.start;
+    StopTable[driverType] = driver.stop;
+    ReadTable[driverType] = driver.read;
+    WriteTable[driverType] = driver.write;
+    CloseTable[driverType] = driver.close;
+    ControlTable[driverType] = driver.control;
+}
+
 int DevDriversInit()
 {
-    OpenTable[CaptureDriverType] = CaptureOpen;
-    StartTable[CaptureDriverType] = CaptureStart;
-    StopTable[CaptureDriverType] = CaptureStop;
-    ReadTable[CaptureDriverType] = CaptureRead;
-    WriteTable[CaptureDriverType] = CaptureWrite;
-    CloseTable[CaptureDriverType] = CaptureClose;
-    ControlTable[CaptureDriverType] = CaptureControl;
+    DevEnterDriver(CaptureDriverType, {CaptureOpen, CaptureStart, CaptureStop, CaptureRead,
+                                       CaptureWrite, CaptureClose, CaptureControl});
     for (DeviceSlot& slot : DeviceSlots)
         slot.driverType = 0;
     return 0;

@@ -20,6 +20,19 @@ struct DeviceSlot {
     void* driverHandle;  // the driver's own handle; meaningful only while the slot is open
 };
 
+// A driver's seven operations, as DevEnterDriver enters them into the tables.
+struct DeviceDriver {
+    DevOpenFunction open;
+    DevHandleFunction start;
+    DevHandleFunction stop;
+    DevReadFunction read;
+    DevWriteFunction write;
+    DevHandleFunction close;
+    DevControlFunction control;
+};
+
+void DevEnterDriver(int driverType, const DeviceDriver& driver);
+
 extern DeviceSlot DeviceSlots[DeviceSlotCount];
 extern DevOpenFunction OpenTable[DeviceDriverTypes];
 extern DevHandleFunction StartTable[DeviceDriverTypes];

@@ -46,22 +46,12 @@ int FakeWrite(void* h, const void*, int bytes) { Fake(h)->calls.push_back("write
 int FakeClose(void* h) { Fake(h)->calls.push_back("close"); return CloseResult; }
 int FakeControl(void* h, int request) { Fake(h)->calls.push_back("control"); return request; }
 
-void EnterFakeDriver()
-{
-    OpenTable[FakeDriverType] = FakeOpen;
-    StartTable[FakeDriverType] = FakeStart;
-    StopTable[FakeDriverType] = FakeStop;
-    ReadTable[FakeDriverType] = FakeRead;
-    WriteTable[FakeDriverType] = FakeWrite;
-    CloseTable[FakeDriverType] = FakeClose;
-    ControlTable[FakeDriverType] = FakeControl;
-}
-
 class DeviceLayer : public testing::Test {
 protected:
     void SetUp() override
     {
-        EnterFakeDriver();
+        DevEnterDriver(FakeDriverType, {FakeOpen, FakeStart, FakeStop, FakeRead, FakeWrite,
+                                        FakeClose, FakeControl});
         OpenResult = 0;
         CloseResult = 0;
     }

@@ -9,6 +9,9 @@
 #include "app/status_panel.h"
 #include "board/board_view.h"
 #include "dialogue/dialog_state.h"
+#include "dialogue/picture_choice_state.h"
+#include "dialogue/play_state.h"
+#include "dialogue/terms_state.h"
 
 #include <wx/dcclient.h>
 #include <wx/intl.h>
@@ -161,16 +164,29 @@ void MainFrame::StopRecognizer()
 
 void MainFrame::CreateStates()
 {
-    // Filled in with the dialogue states: create the terms, picture choice and play
-    // states, link terms -> choice -> play -> choice, make the terms state current.
-    if (currentState != nullptr)
-        currentState->Start();
+    if (termsState == nullptr)
+        termsState = new TermsState(this, TheBoardView, TheAnimator, SmallFont, HugeFont,
+                                    NormalFont, PinkColour, PinkPen, PinkBrush);
+    if (pictureChoiceState == nullptr)
+        pictureChoiceState = new PictureChoiceState(this, TheBoardView, TheAnimator);
+    if (playState == nullptr)
+        playState = new PlayState(this, TheBoardView, TheAnimator);
+    termsState->SetNext(pictureChoiceState);
+    playState->SetNext(pictureChoiceState);
+    pictureChoiceState->SetNext(playState);
+    currentState = termsState;
+    currentState->Start();
 }
 
 void MainFrame::DeleteStates()
 {
     currentState = nullptr;
-    // Filled in with the dialogue states: delete play, picture choice and terms states.
+    delete playState;
+    playState = nullptr;
+    delete pictureChoiceState;
+    pictureChoiceState = nullptr;
+    delete termsState;
+    termsState = nullptr;
 }
 
 void MainFrame::OnEraseBackground(wxEraseEvent&)

@@ -22,9 +22,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(PromptModule, wxModule);
 
 }
 
+void (*PromptPlayer)(const char* name) = PlayWaveResource;
+
 void PlayPrompt(const char* name)
 {
-    PlayWaveResource(name);
+    PromptPlayer(name);
 }
 
 void PlayWaveResource(const char* name)

@@ -6,6 +6,9 @@
 // Starts playing the clip and returns at once; a new prompt cuts off the one playing.
 void PlayPrompt(const char* name);
 
+// Where PlayPrompt sends each name: PlayWaveResource, unless a test listens instead.
+extern void (*PromptPlayer)(const char* name);
+
 // The playback call behind PlayPrompt: an unknown name or a missing device plays nothing.
 void PlayWaveResource(const char* name);
 

@@ -1,0 +1,313 @@
+#include "dialogue/picture_choice_state.h"
+
+#include "app/commands.h"
+#include "app/panes.h"
+#include "board/board_view.h"
+#include "dialogue/play_state.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace {
+
+const char* const BuiltInPictures[] = {
+    "resource\\lepke", "resource\\norvela", "resource\\dompa", "resource\\ubra",
+    "resource\\tabrovek",
+};
+
+const char* const ImageExtensions[] = {
+    "bmp", "png", "jpg", "jpeg", "gif", "pcx", "pnm", "tif", "tiff",
+};
+
+const char HintChoice[] = "jobbra, balra, föl, le, rendben   (kilépés, súgó, segítség)";
+
+// The page: four columns of three thumbnails over a row that holds the arrows.
+const int ViewWidth = 592;
+const int ViewHeight = 444;
+const int GridCols = 4;
+const int GridRows = 4;
+const int ThumbnailsPerColumn = GridRows - 1;
+const int BackArrowCell = 12;
+const int ForwardArrowCell = 15;
+
+int ThumbnailSlot(int i)
+{
+    return (i % ThumbnailsPerColumn) * GridCols + i / ThumbnailsPerColumn;
+}
+
+bool InThumbnailRows(long slot)
+{
+    return slot >= 0 && slot / GridCols < ThumbnailsPerColumn;
+}
+
+}
+
+PictureChoiceState::PictureChoiceState(MainFrame* frame, BoardView* view, Animator* animator)
+    : DialogState(frame, view, animator), first(0), selected(0),
+      thumbnailCount(GridCols * GridRows - GridCols), exitPending(false), busy(false),
+      done(false)
+{
+}
+
+PictureChoiceState::~PictureChoiceState() = default;
+
+bool PictureChoiceState::HasImageExtension(const wxString& path)
+{
+    wxString ext;
+    wxFileName::SplitPath(path, nullptr, nullptr, &ext);
+    ext.MakeLower();
+    for (const char* known : ImageExtensions) {
+        if (ext == wxString::FromAscii(known))
+            return true;
+    }
+    return false;
+}
+
+void PictureChoiceState::BuildList()
+{
+    paths.Clear();
+    for (const char* path : BuiltInPictures)
+        paths.Add(wxString::FromAscii(path));
+    for (wxString name = wxFindFirstFile(wxS("*.*"), wxFILE); !name.empty();
+         name = wxFindNextFile()) {
+        if (HasImageExtension(name))
+            paths.Add(name);
+    }
+}
+
+void PictureChoiceState::Start()
+{
+    if (busy)
+        return;
+    BuildList();
+    busy = true;
+    exitPending = false;
+    done = false;
+    view->SetViewSize(ViewWidth, ViewHeight);
+    view->SetGridSize(GridCols, GridRows);
+    view->SetGap(2);
+    view->SetFrameWidth(3);
+    RelayoutFrame();
+    thumbnailCount = GridCols * GridRows - GridCols;
+    for (int i = 0; i < thumbnailCount; i++)
+        view->MoveCell(i, ThumbnailSlot(i), true);
+    view->SetCellBitmap(BackArrowCell, *ArrowLeftBitmap);
+    view->SetCellBitmap(ForwardArrowCell, *ArrowRightBitmap);
+    if (!Fill(true))
+        return;
+    busy = false;
+}
+
+// Forward, cell i takes the entry first + i; a picture that fails to load is dropped from
+// the list and the same cell takes the entry that moves up into its place.
+void PictureChoiceState::FillCells(int fromCell, int step)
+{
+    int cell = fromCell;
+    int pos = first + fromCell;
+    while (cell >= 0 && cell < thumbnailCount) {
+        if (pos >= static_cast<int>(paths.GetCount())) {
+            view->SetCellHasImage(cell, false, false);
+            view->SetCellName(cell, wxString());
+        } else if (view->SetCellPicture(cell, paths[pos])) {
+            view->SetCellHasImage(cell, true, false);
+        } else {
+            paths.RemoveAt(pos);
+            if (step < 0) {
+                // The cells after this one now show entries that moved down: fill the
+                // page again forward, reusing every picture already loaded.
+                FillCells(0, 1);
+                return;
+            }
+            continue;
+        }
+        cell += step;
+        pos += step;
+    }
+}
+
+bool PictureChoiceState::Fill(bool forward)
+{
+    SetInfo(Translated("Töltöm a képeket..."));
+    if (!YieldToEvents())
+        return false;
+    wxBeginBusyCursor();
+    FillCells(forward ? 0 : thumbnailCount - 1, forward ? 1 : -1);
+    // The arrows after the loading, so that dropped pictures count.
+    view->SetCellHasImage(BackArrowCell, first > 0, false);
+    view->SetCellHasImage(ForwardArrowCell, PageCount() > thumbnailCount, false);
+    UpdateHighlights(-1, true);
+    ShowChoice();
+    wxEndBusyCursor();
+    return true;
+}
+
+void PictureChoiceState::ShowChoice()
+{
+    SetInfo(Translated("Válassz egy képet!"));
+    SetHint(Translated(HintChoice));
+}
+
+void PictureChoiceState::UpdateHighlights(int slot, bool redrawAll)
+{
+    if (slot < 0)
+        slot = view->CellAtPoint(view->ScreenToClient(wxGetMousePosition()));
+    bool changed = false;
+    for (int i = 0; i < thumbnailCount; i++)
+        changed = view->SetCellHighlighted(i, i == selected, false) || changed;
+    for (int cell = thumbnailCount; cell < GridCols * GridRows; cell++) {
+        const bool on = view->CellHasImage(cell) && cell == slot;
+        changed = view->SetCellHighlighted(cell, on, false) || changed;
+    }
+    if (redrawAll)
+        view->RedrawAll();
+    else if (changed)
+        view->Flush(false);
+}
+
+bool PictureChoiceState::CanUp() const
+{
+    return selected % ThumbnailsPerColumn > 0;
+}
+
+bool PictureChoiceState::CanDown() const
+{
+    return selected % ThumbnailsPerColumn < ThumbnailsPerColumn - 1 &&
+           (selected < PageCount() - 1 || selected >= ThumbnailsPerColumn);
+}
+
+bool PictureChoiceState::ShowsThumbnail(int cell) const
+{
+    return cell >= 0 && cell < thumbnailCount && view->CellHasImage(cell);
+}
+
+void PictureChoiceState::KeepSelectionOnPage()
+{
+    if (selected >= PageCount() && PageCount() > 0)
+        selected = PageCount() - 1;
+}
+
+void PictureChoiceState::Accept(int checkCell)
+{
+    if (!ShowsThumbnail(checkCell) || next == nullptr)
+        return;
+    const wxString path = view->GetCellName(selected);
+    if (path.empty())
+        return;
+    PlayState* play = dynamic_cast<PlayState*>(next);
+    if (play == nullptr || !play->LoadPicture(path))
+        return;
+    done = true;
+    Post(CmdNextState);
+}
+
+void PictureChoiceState::OnCommand(int code, long extra)
+{
+    if (busy || done)
+        return;
+    const int word = code & CmdWordMask;
+    if (code == CmdMouseLeave) {
+        bool changed = view->SetCellHighlighted(BackArrowCell, false, false);
+        if (!changed)
+            changed = view->SetCellHighlighted(ForwardArrowCell, false, false);
+        if (changed)
+            view->Flush(false);
+        return;
+    }
+    if (ResumeOnYes(code))
+        return;
+    if (exitPending) {
+        if (word == CmdYes) {
+            done = true;
+            SayGoodbye();
+        } else if (word == CmdNo) {
+            exitPending = false;
+            ShowChoice();
+        } else {
+            RejectCommand(code);
+        }
+        return;
+    }
+    const int slot = static_cast<int>(extra);
+    if (word == CmdMouseDown || word == CmdMouseDrag) {
+        if (InThumbnailRows(slot) && ShowsThumbnail(view->CellAtSlot(slot)))
+            selected = view->CellAtSlot(slot);
+        UpdateHighlights(slot, false);
+        return;
+    }
+    if ((word == CmdMouseDoubleClick && InThumbnailRows(slot)) || word == CmdEnter ||
+        word == CmdOk) {
+        Accept(word == CmdMouseDoubleClick ? view->CellAtSlot(slot)
+                                           : view->CellAtSlot(view->GetCellSlot(selected)));
+        return;
+    }
+    if (word == CmdMouseUp) {
+        if (InThumbnailRows(slot)) {
+            if (ShowsThumbnail(view->CellAtSlot(slot))) {
+                selected = view->CellAtSlot(slot);
+                UpdateHighlights(slot, false);
+            }
+        } else if (slot == BackArrowCell && first > 0) {
+            first = first >= ThumbnailsPerColumn ? first - ThumbnailsPerColumn : 0;
+            Fill(false);
+        } else if (slot == ForwardArrowCell && thumbnailCount + first < static_cast<int>(paths.GetCount())) {
+            first += ThumbnailsPerColumn;
+            KeepSelectionOnPage();
+            Fill(true);
+        }
+        return;
+    }
+    if (PauseOnNo(code))
+        return;
+    if (word == CmdExit) {
+        AskConfirmation(ExitQuestion);
+        exitPending = true;
+        return;
+    }
+
+    bool filled = false;
+    switch (word) {
+    case CmdLeft:
+        if (selected >= ThumbnailsPerColumn) {
+            selected -= ThumbnailsPerColumn;
+        } else if (first > 0) {
+            first = first >= ThumbnailsPerColumn ? first - ThumbnailsPerColumn : 0;
+            if (!Fill(false))
+                return;
+            filled = true;
+        }
+        break;
+    case CmdRight: {
+        bool scrolled = false;
+        if (selected < thumbnailCount - ThumbnailsPerColumn) {
+            if (selected / ThumbnailsPerColumn < (PageCount() - 1) / ThumbnailsPerColumn)
+                selected += ThumbnailsPerColumn;
+        } else if (thumbnailCount + first < static_cast<int>(paths.GetCount())) {
+            first += ThumbnailsPerColumn;
+            scrolled = true;
+        }
+        KeepSelectionOnPage();
+        if (scrolled) {
+            if (!Fill(true))
+                return;
+            filled = true;
+        }
+        break;
+    }
+    case CmdUp:
+        if (CanUp())
+            selected--;
+        break;
+    case CmdDown:
+        if (CanDown())
+            selected++;
+        if (selected >= PageCount() && selected >= ThumbnailsPerColumn)
+            selected -= ThumbnailsPerColumn;
+        break;
+    default:
+        RejectCommand(code);
+        break;
+    }
+    if (!filled)
+        UpdateHighlights(slot, false);
+}

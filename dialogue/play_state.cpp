@@ -1,0 +1,311 @@
+#include "dialogue/play_state.h"
+
+#include "app/commands.h"
+#include "app/prompts.h"
+#include "board/animator.h"
+#include "board/board_view.h"
+#include "board/fit_picture.h"
+#include "board/picture_file.h"
+#include "board/puzzle_board.h"
+
+namespace {
+
+const char HintReady[] = "igen, rendben, nem   (új játék, kilépés, súgó, segítség)";
+const char HintPlay[] = "jobbra, balra, föl, le   (új játék, kilépés, súgó, segítség)";
+const char HintAfterWin[] = "új játék, kilépés   (súgó, segítség)";
+
+const char QuestionReady[] = "Kezdődhet a játék?";
+const char QuestionAfterWin[] = "Most mit tegyünk?";
+const char NewGameQuestion[] = "Biztos új játékot akarsz kezdeni?";
+
+const int ShuffleMoves = 3001;
+const int SlideMilliseconds = 400;
+const long PauseMilliseconds = 1000;  // the shuffle's two looks and the win's highlight
+
+}
+
+PlayState::PlayState(MainFrame* frame, BoardView* view, Animator* animator)
+    : DialogState(frame, view, animator), board(new PuzzleBoard), phase(PhaseReady),
+      sliding(false)
+{
+}
+
+PlayState::~PlayState()
+{
+    delete board;
+}
+
+bool PlayState::LoadPicture(const wxString& path)
+{
+    wxBeginBusyCursor();
+    if (!LoadPictureImage(path, picture)) {
+        wxEndBusyCursor();
+        return false;
+    }
+    const bool fitted = FitPicture(picture);
+    wxEndBusyCursor();
+    return fitted;
+}
+
+void PlayState::Start()
+{
+    if (phase == PhaseStarting)
+        return;
+    phase = PhaseStarting;
+    view->SetGap(0);
+    view->SetFrameWidth(2);
+    int cols = 3, rows = 4;
+    const int aspect = AspectClass(picture);
+    if (aspect > 0) {
+        cols = 4;
+        rows = 3;
+    } else if (aspect == 0) {
+        cols = 4;
+        rows = 4;
+    }
+    board->SetBoardSize(cols, rows, false);
+    view->SetGridSize(cols, rows);
+    view->SetPicture(-1, picture, cols, rows);
+    RelayoutFrame();
+    view->RedrawAll();
+    if (!YieldToEvents())
+        return;
+    SetHint(Translated(HintReady));
+    SetQuestion(Translated(QuestionReady));
+    phase = PhaseReady;
+}
+
+void PlayState::Shuffle()
+{
+    phase = PhaseShuffling;
+    SetHint(wxString());
+    SetInfo(Translated("Megkeverem a darabokat..."));
+    SetAllHighlighted(true);
+    view->RedrawAll();
+    if (!YieldToEvents() || !PauseDispatching(PauseMilliseconds))
+        return;
+    SyncView(false);
+    view->RedrawAll();
+    if (!YieldToEvents() || !PauseDispatching(PauseMilliseconds))
+        return;
+    board->ShuffleBoard(ShuffleMoves);
+    SyncView(false);
+    view->RedrawAll();
+    SetInfo(Translated("Kezdődhet a játék!"));
+    SetHint(Translated(HintPlay));
+    phase = PhasePlaying;
+    sliding = false;
+    moveQueue.Clear();
+}
+
+void PlayState::SyncView(bool slide)
+{
+    for (int i = 0; i < static_cast<int>(board->tiles.GetCount()); i++) {
+        const int t = board->tiles[i];
+        if (t < 0) {
+            view->SetCellHasImage(-t, false, false);
+            view->SetCellHighlighted(-t, false, false);
+            view->MoveCell(-t, i, true);
+            continue;
+        }
+        view->SetCellHasImage(t, true, false);
+        if (view->GetCellSlot(t) == i)
+            continue;
+        if (!slide) {
+            view->MoveCell(t, i, true);
+        } else if (view->MoveCell(t, i, false)) {
+            animator->AddJob(t, StartCellMove, AnimStep, i, SlideMilliseconds, -1, true);
+            sliding = true;
+            PlayPrompt("tol.wav");
+        }
+    }
+}
+
+void PlayState::AfterMove()
+{
+    SyncView(true);
+    if (board->IsSolved()) {
+        phase = PhaseSolved;
+        ShowInfoOnly(Translated("Éljen, éljen!"));
+        SetHint(wxString());
+    } else {
+        SetInfo(wxString());
+    }
+}
+
+bool PlayState::RequestMove(int move)
+{
+    if (sliding) {
+        moveQueue.Add(move);
+        return false;
+    }
+    return DoMove(move);
+}
+
+bool PlayState::DoMove(int move)
+{
+    if (move >= 0)
+        return board->MoveTileAt(move);
+    switch (move) {
+    case MoveLeft: return board->MoveLeft();
+    case MoveRight: return board->MoveRight();
+    case MoveUp: return board->MoveUp();
+    case MoveDown: return board->MoveDown();
+    default: return false;
+    }
+}
+
+void PlayState::SetAllHighlighted(bool on)
+{
+    for (int i = 0; i < static_cast<int>(board->tiles.GetCount()); i++)
+        view->SetCellHighlighted(i, on, false);
+}
+
+void PlayState::UnhighlightAll()
+{
+    SetAllHighlighted(false);
+    view->RedrawAll();
+}
+
+void PlayState::ShowAndHighlightAll()
+{
+    for (int i = 0; i < static_cast<int>(board->tiles.GetCount()); i++)
+        view->SetCellHasImage(i, true, false);
+    SetAllHighlighted(true);
+    view->RedrawAll();
+}
+
+void PlayState::Win()
+{
+    PlayPrompt("kesz.wav");
+    ShowAndHighlightAll();
+    if (!YieldToEvents() || !PauseDispatching(PauseMilliseconds))
+        return;
+    UnhighlightAll();
+    if (!YieldToEvents())
+        return;
+    phase = PhaseAfterWin;
+    SetQuestion(Translated(QuestionAfterWin));
+    SetHint(Translated(HintAfterWin));
+}
+
+void PlayState::OnSlidesFinished()
+{
+    if (phase == PhaseSolved) {
+        Win();
+        return;
+    }
+    if (moveQueue.IsEmpty()) {
+        sliding = false;
+        return;
+    }
+    const int move = moveQueue[0];
+    moveQueue.RemoveAt(0);
+    if (DoMove(move))
+        AfterMove();
+    else
+        Post(CmdSlidesFinished);
+}
+
+void PlayState::AskQuestion(int newPhase, const char* question)
+{
+    phase = newPhase;
+    AskConfirmation(question);
+}
+
+void PlayState::OnCommand(int code, long extra)
+{
+    if (code >= CmdMouseDoubleClick && code <= CmdMouseLeave)
+        return;
+    if (phase == PhaseFinished || phase == PhaseShuffling || board == nullptr)
+        return;
+    const int word = code & CmdWordMask;
+    if (word == CmdSlidesFinished) {
+        OnSlidesFinished();
+        return;
+    }
+    if (phase == PhaseSolved || ResumeOnYes(code))
+        return;
+
+    switch (phase) {
+    case PhaseConfirmNewGame:
+        if (word == CmdYes) {
+            phase = PhaseFinished;
+            GoNext();
+        } else if (word == CmdNo) {
+            phase = PhasePlaying;
+            SetQuestion(wxString());
+            SetHint(Translated(HintPlay));
+        } else {
+            RejectCommand(code);
+        }
+        return;
+    case PhaseConfirmExitReady:
+    case PhaseConfirmExitPlaying:
+    case PhaseConfirmExitAfterWin:
+        if (word == CmdYes) {
+            phase = PhaseFinished;
+            SayGoodbye();
+        } else if (word == CmdNo) {
+            if (phase == PhaseConfirmExitReady) {
+                phase = PhaseReady;
+                SetQuestion(Translated(QuestionReady));
+                SetHint(Translated(HintReady));
+            } else if (phase == PhaseConfirmExitPlaying) {
+                phase = PhasePlaying;
+                SetQuestion(wxString());
+                SetHint(Translated(HintPlay));
+            } else {
+                phase = PhaseAfterWin;
+                SetQuestion(Translated(QuestionAfterWin));
+                SetHint(Translated(HintAfterWin));
+            }
+        } else {
+            RejectCommand(code);
+        }
+        return;
+    case PhaseReady:
+        if (word == CmdOk || word == CmdYes || word == CmdMouseDown || word == CmdEnter)
+            Shuffle();
+        else if (word == CmdNo || word == CmdNewGame)
+            GoNext();
+        else if (word == CmdExit)
+            AskQuestion(PhaseConfirmExitReady, ExitQuestion);
+        else
+            RejectCommand(code);
+        return;
+    default:
+        break;
+    }
+
+    if (PauseOnNo(code))
+        return;
+    if (phase == PhaseAfterWin) {
+        if (word == CmdNewGame || word == CmdMouseDown || word == CmdEnter)
+            GoNext();
+        else if (word == CmdExit)
+            AskQuestion(PhaseConfirmExitAfterWin, ExitQuestion);
+        else
+            RejectCommand(code);
+        return;
+    }
+
+    // PhasePlaying, and PhaseStarting while Start yields.
+    int move = 0;
+    switch (word) {
+    case CmdExit: AskQuestion(PhaseConfirmExitPlaying, ExitQuestion); return;
+    case CmdNewGame: AskQuestion(PhaseConfirmNewGame, NewGameQuestion); return;
+    case CmdMouseDown:
+        if (extra < 0)
+            return;  // no cell under the pointer
+        move = static_cast<int>(extra);
+        break;
+    case CmdLeft: move = MoveLeft; break;
+    case CmdRight: move = MoveRight; break;
+    case CmdUp: move = MoveUp; break;
+    case CmdDown: move = MoveDown; break;
+    default: RejectCommand(code); return;
+    }
+    if (RequestMove(move))
+        AfterMove();
+}

@@ -1,0 +1,194 @@
+#ifndef PIROLDA_TESTS_GUI_GAME_DRIVER_H
+#define PIROLDA_TESTS_GUI_GAME_DRIVER_H
+
+// Drives the real program: the real main frame with its states, real key and mouse events,
+// spoken words posted as the recogniser posts them, and the prompts it plays.
+
+#include "app/commands.h"
+#include "app/main_frame.h"
+#include "app/panes.h"
+#include "app/prompts.h"
+#include "app/status_panel.h"
+#include "board/board_view.h"
+#include "dialogue/dialog_state.h"
+#include "dialogue/picture_choice_state.h"
+#include "dialogue/play_state.h"
+#include "dialogue/terms_state.h"
+
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+inline wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+inline std::vector<std::string>& Prompts()
+{
+    static std::vector<std::string> prompts;
+    return prompts;
+}
+
+inline void RecordPrompt(const char* name)
+{
+    Prompts().push_back(name);
+}
+
+// Runs a nested event loop, as the program's own loop runs, until done() holds or the time
+// is up; the states' own waits dispatch events inside it as they do in the program.
+inline bool RunUntil(const std::function<bool()>& done, long timeoutMs)
+{
+    wxEventLoop loop;
+    wxStopWatch clock;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done() || clock.Time() >= timeoutMs)
+            loop.Exit();
+    });
+    timer.Start(5);
+    loop.Run();
+    timer.Stop();
+    return done();
+}
+
+inline void RunFor(long ms)
+{
+    RunUntil([] { return false; }, ms);
+}
+
+// Opens the frame's states to the tests.
+class GameFrame : public MainFrame {
+public:
+    GameFrame() : MainFrame(nullptr, wxS("Pirolda"), 150, 50, 800, 630) {}
+    using MainFrame::currentState;
+    using MainFrame::pictureChoiceState;
+    using MainFrame::playState;
+    using MainFrame::termsState;
+};
+
+// The one frame of a test program; its destructor closes it and waits for it to go.
+class Game {
+public:
+    Game()
+    {
+        PromptPlayer = RecordPrompt;
+        SpeechPaused = false;
+        frame = new GameFrame;
+        // What the status lines showed when the program closed.
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            closingMessage = Message();
+            closingHint = Hint();
+            closingIcon = TheStatusPanel->GetItemIcon(MessageIconItem);
+            event.Skip();
+        });
+        frame->Show();
+        frame->Raise();
+        TheBoardView->SetFocus();
+        RunUntil([] { return wxWindow::FindFocus() == TheBoardView; }, 2000);
+        RunFor(100);
+    }
+    ~Game() { Close(); }
+
+    // Closes the frame unless the program has closed it; true once it is gone.
+    bool Close()
+    {
+        if (IsOpen())
+            frame->Close(true);
+        return WaitClosed();
+    }
+
+    bool IsOpen() const { return !wxTopLevelWindows.IsEmpty() && TheBoardView != nullptr; }
+    bool WaitClosed() { return RunUntil([this] { return !IsOpen(); }, 8000); }
+
+    void Key(int keyCode)
+    {
+        wxUIActionSimulator sim;
+        sim.Char(keyCode);
+        RunFor(80);
+    }
+
+    // A word as the recogniser hands it on: CmdSpoken | word, extra -1.
+    void Say(int word)
+    {
+        wxCommandEvent event(EvtGameCommand, MainFrameId);
+        event.SetInt(CmdSpoken | word);
+        event.SetExtraLong(-1);
+        static_cast<wxEvtHandler*>(frame)->AddPendingEvent(event);
+        RunFor(60);
+    }
+
+    wxPoint SlotCentre(int slot) const
+    {
+        return TheBoardView->ClientToScreen(
+            wxPoint(TheBoardView->TileCenterX(slot), TheBoardView->TileCenterY(slot)));
+    }
+
+    void MoveTo(int slot)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(SlotCentre(slot));
+        RunFor(80);
+    }
+    // Outside the window altogether.
+    void MoveAway()
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(wxPoint(1200, 1000));
+        RunFor(80);
+    }
+    void Click(int slot)
+    {
+        MoveTo(slot);
+        wxUIActionSimulator sim;
+        sim.MouseClick();
+        RunFor(80);
+    }
+    void Press(int slot)
+    {
+        MoveTo(slot);
+        wxUIActionSimulator sim;
+        sim.MouseDown();
+        RunFor(80);
+    }
+    void Release()
+    {
+        wxUIActionSimulator sim;
+        sim.MouseUp();
+        RunFor(80);
+    }
+    void DoubleClick(int slot)
+    {
+        MoveTo(slot);
+        wxUIActionSimulator sim;
+        sim.MouseDblClick();
+        RunFor(100);
+    }
+
+    wxString Message() const { return TheStatusPanel->GetItemText(MessageItem); }
+    wxString Hint() const { return TheStatusPanel->GetItemText(HintItem); }
+    wxString WordLine() const { return TheStatusPanel->GetItemText(WordItem); }
+    bool WaitMessage(const char* text, long ms = 4000)
+    {
+        const wxString want = U(text);
+        return RunUntil([&] { return Message() == want; }, ms);
+    }
+
+    DialogState* Current() const { return frame->currentState; }
+
+    GameFrame* frame;
+    wxString closingMessage;
+    wxString closingHint;
+    const wxBitmap* closingIcon = nullptr;
+};
+
+}
+
+#endif

@@ -12,14 +12,12 @@
 
 class StreamMessageHandler;
 
-// Directions of a transfer; only input is supported.
+// The direction of a capture transfer, the only one these streams support.
 const int AudioInput = 1;
-const int AudioOutput = 2;
 
 // AudioStream::lastError values.
 const int AudioErrorNone = 0;
-const int AudioErrorBuffer = 1;      // preparing a buffer or handing it back failed
-const int AudioErrorNoFormat = 2;
+const int AudioErrorBuffer = 1;      // no buffer fits: its size is no whole number of frames
 const int AudioErrorOpen = 3;        // a device would not open
 const int AudioErrorMemory = 7;
 const int AudioErrorNotStarted = 8;  // stop without a start
@@ -111,7 +109,6 @@ private:
     StreamMessageHandler* messageHandler;
     bool audioInitialised;
     PcmAudioFormat format;
-    bool formatSet;
     SDL_AudioDeviceID device;  // 0 while input is closed
 
     // Guards what follows; the device thread, the GUI thread and the reader share it.

@@ -71,6 +71,35 @@ TEST_P(NoMicrophone, DeviceOpensAndStartsNever)
     EXPECT_EQ(DevStart(handle), -2);
 }
 
+TEST_P(NoMicrophone, RefusedFormatFailsTheOpenAndTakesNoHandle)
+{
+    void* handle = &handle;
+    EXPECT_EQ(CaptureOpen(&handle, 2, 0, ""), -20);
+    EXPECT_EQ(handle, &handle);
+    int open = DevOpen(CaptureDriverType, 2, 20000, 5120, "");
+    ASSERT_GT(open, 0);
+    EXPECT_EQ(DevOpen(CaptureDriverType, 2, -1, 5120, ""), -20);
+    int next = DevOpen(CaptureDriverType, 2, 20000, 5120, "");
+    EXPECT_EQ(next, open + 1);
+    EXPECT_EQ(DevClose(next), 0);
+    EXPECT_EQ(DevClose(open), 0);
+}
+
+TEST(PcmAudioFormat, StartsAsSigned8BitLittleEndianStereoAt22500Hz)
+{
+    PcmAudioFormat format;
+    EXPECT_EQ(format.GetSampleRate(), 22500);
+    EXPECT_EQ(format.GetBitsPerSample(), 8);
+    EXPECT_EQ(format.GetChannels(), 2);
+    EXPECT_TRUE(format.IsSigned());
+    EXPECT_TRUE(format.IsLittleEndian());
+    format.SetSampleRate(20000);
+    format.SetBitsPerSample(16);
+    format.SetChannels(1);
+    EXPECT_EQ(format.GetBlockAlign(), 2);
+    EXPECT_EQ(format.GetBytesPerSecond(), 40000);
+}
+
 TEST(CaptureDriver, NullStreamsAreRefused)
 {
     char buffer[16];

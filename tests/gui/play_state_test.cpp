@@ -79,10 +79,16 @@ protected:
                 return false;
         return true;
     }
+    // Until no tile has moved for a while: a queued move starts only after the previous
+    // slide's end has been handled, so the tiles can all be still for a moment between.
     void WaitSlides()
     {
-        EXPECT_TRUE(RunUntil([this] { return SlidesDone(); }, 5000));
-        RunFor(60);
+        wxStopWatch still;
+        EXPECT_TRUE(RunUntil([&] {
+            if (!SlidesDone())
+                still.Start();
+            return still.Time() > 250;
+        }, 8000));
     }
 
     // The view shows the board: each tile in its cell, the hole hidden.

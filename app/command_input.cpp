@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/panes.h"
 #include "board/board_view.h"
+#include "recognizer/recognizer_thread.h"
 
 #include <wx/intl.h>
 
@@ -68,12 +69,12 @@ wxString SensitivityMessage(float sensitivityDb)
                             sensitivityDb);
 }
 
-void OnWordRecognized(void* userData, int wordClass)
+void OnWordRecognized(wxEvtHandler* userData, int wordClass)
 {
     const bool known = wordClass >= 0 && wordClass < WordClassCount;
     const int word = known ? WordOfClass[wordClass] : CmdNotUnderstood;
     if (userData != nullptr)
-        Post(static_cast<MainFrame*>(userData), CmdSpoken | word, -1);
+        Post(userData, CmdSpoken | word, -1);
 }
 
 void MainFrame::PostCommand(int code, long extra)
@@ -134,10 +135,11 @@ void MainFrame::OnLeaveWindow(wxMouseEvent& event)
     PostCommand(CmdMouseLeave, 0);
 }
 
-void MainFrame::StepSensitivity([[maybe_unused]] float stepDb)
+void MainFrame::StepSensitivity(float stepDb)
 {
     if (recognizer == nullptr)
         return;
-    // Filled in with the recogniser thread: SetSensitivity(GetSensitivity() + stepDb), then
-    // sensitivityText = SensitivityMessage(GetSensitivity()) and ShowInfo(sensitivityText).
+    recognizer->SetSensitivity(recognizer->GetSensitivity() + stepDb);
+    sensitivityText = SensitivityMessage(recognizer->GetSensitivity());
+    ShowInfo(sensitivityText);
 }

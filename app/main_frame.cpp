@@ -12,6 +12,7 @@
 #include "dialogue/picture_choice_state.h"
 #include "dialogue/play_state.h"
 #include "dialogue/terms_state.h"
+#include "recognizer/recognizer_thread.h"
 
 #include <wx/dcclient.h>
 #include <wx/intl.h>
@@ -133,7 +134,7 @@ void MainFrame::OnLevelTimer(wxTimerEvent&)
 {
     if (closing || TheStatusPanel == nullptr || recognizer == nullptr)
         return;
-    // Filled in with the recogniser thread: TheStatusPanel->SetLevel(GetInputLevel()).
+    TheStatusPanel->SetLevel(recognizer->GetInputLevel());
 }
 
 void MainFrame::OnListening(wxCommandEvent&)
@@ -149,16 +150,26 @@ void MainFrame::StartRecognizer()
     if (closing || recognizerState != RecognizerStopped)
         return;
     recognizerState = RecognizerStarting;
-    // Filled in with the recogniser thread: create it when there is none, install
-    // OnWordRecognized with this frame, StartListening, then apply savedSensitivity (or
-    // adopt the thread's own value when it is negative).
+    if (recognizer == nullptr)
+        recognizer = new RecognizerThread;
+    recognizer->SetCallback(this, OnWordRecognized);
+    recognizer->StartListening();
+    if (savedSensitivity >= 0)
+        recognizer->SetSensitivity(savedSensitivity);
+    else
+        savedSensitivity = recognizer->GetSensitivity();
 }
 
 void MainFrame::StopRecognizer()
 {
     recognizerState = RecognizerStopping;
-    // Filled in with the recogniser thread: when there is one, save its sensitivity,
-    // StopListening, end and join it while dispatching events, delete it.
+    if (recognizer != nullptr) {
+        savedSensitivity = recognizer->GetSensitivity();
+        recognizer->StopListening();
+        recognizer->EndAndJoin();
+        delete recognizer;
+        recognizer = nullptr;
+    }
     recognizerState = RecognizerStopped;
 }
 

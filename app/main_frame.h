@@ -72,7 +72,7 @@ private:
 
 // The recogniser's result callback: posts CmdSpoken | the word code of the word class to
 // the frame given as user data. Safe to call from the recogniser thread.
-void OnWordRecognized(void* userData, int wordClass);
+void OnWordRecognized(wxEvtHandler* userData, int wordClass);
 
 // +1 for either plus key (number pad or main keyboard), -1 for either minus key, else 0.
 int SensitivityKeyDirection(const wxKeyEvent& event);

@@ -157,7 +157,8 @@ TEST_F(MainFrameTest, PlusAndMinusKeysOfBothKeyboardsAreSensitivityKeys)
         EXPECT_EQ(Frame->directions.back(), c.direction) << "key " << c.key;
         EXPECT_TRUE(state.commands.empty());
     }
-    EXPECT_EQ(TheStatusPanel->GetItemText(MessageItem), U("Kezdődhet a játék?"));
+    // Up twice and down twice from the default: the message line shows the value read back.
+    EXPECT_EQ(TheStatusPanel->GetItemText(MessageItem), U("Érzékenység: 30 dB"));
 }
 
 TEST_F(MainFrameTest, SensitivityMessageIsPaddedToTwoCharacters)

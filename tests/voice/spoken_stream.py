@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Spoken command streams for the voice tests: Hungarian words said by an espeak-ng
+voice variant that the recogniser's models were not trained on, as raw 20 000 Hz
+signed 16-bit mono samples, with silence before, between and after the words."""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tools", "corpus"))
+import make_corpus  # noqa: E402
+
+SAMPLE_RATE = make_corpus.SAMPLE_RATE
+SPEECH_RMS_DB = -20.0  # the held-out streams' speech level
+
+
+def held_out_voices():
+    names = make_corpus.variants()
+    return [v for i, v in enumerate(names) if make_corpus.split_of_variant(i) == "heldout"]
+
+
+def read_wave(path):
+    raw = subprocess.run(["sox", "-V1", path, "-t", "raw", "-e", "signed-integer", "-b", "16",
+                          "-c", "1", "-r", str(SAMPLE_RATE), "-"],
+                         capture_output=True, check=True).stdout
+    return np.frombuffer(raw, dtype="<i2").astype(np.float64)
+
+
+def spoken_word(voice, text, workdir):
+    path = os.path.join(workdir, "%s_%s.wav" % (voice, make_corpus.slug(text)))
+    make_corpus.speak(voice, 100, 0, 100, text, path)
+    samples = read_wave(path)
+    rms = np.sqrt(np.mean(samples ** 2))
+    return samples * (10 ** (SPEECH_RMS_DB / 20) * 32768 / max(rms, 1.0))
+
+
+def make_stream(voice, words, lead_seconds, gap_seconds, tail_seconds):
+    """The stream's samples and the sample index where each word ends."""
+    parts = [np.zeros(int(lead_seconds * SAMPLE_RATE))]
+    ends = []
+    with tempfile.TemporaryDirectory() as workdir:
+        for i, text in enumerate(words):
+            if i > 0:
+                parts.append(np.zeros(int(gap_seconds * SAMPLE_RATE)))
+            parts.append(spoken_word(voice, text, workdir))
+            ends.append(sum(len(p) for p in parts))
+    parts.append(np.zeros(int(tail_seconds * SAMPLE_RATE)))
+    stream = np.concatenate(parts)
+    return np.clip(np.round(stream), -32768, 32767).astype("<i2"), ends
+
+
+def write_raw(path, samples):
+    samples.astype("<i2").tofile(path)
+
+
+def write_wave(path, samples):
+    subprocess.run(["sox", "-V1", "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1",
+                    "-r", str(SAMPLE_RATE), "-", path], input=samples.astype("<i2").tobytes(),
+                   check=True)

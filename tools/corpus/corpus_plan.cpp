@@ -1,6 +1,7 @@
 #include "corpus_plan.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -19,6 +20,10 @@ constexpr float LoudLevelDb = -6.0f;
 constexpr float HeldOutGapSeconds = 1.2f;
 constexpr int NoiseMinutes = 10;          // length of each noise-only held-out stream
 
+constexpr int TestTakesPerWord = 2;
+constexpr int TestOtherWords = 4;
+constexpr int TestForeign = 2;
+
 const NoiseKind TestNoises[] = {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum,
                                 NoiseKind::Music};
 const NoiseKind EventKinds[] = {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown,
@@ -36,6 +41,17 @@ std::set<std::string> ValidationVoices(const std::vector<CorpusClip>& clips) {
 }
 
 bool IsMusic(const CorpusClip& c) { return c.kind == "music"; }
+
+// A file-name-safe name of a clip: its file name without folders and extension,
+// after its voice.
+std::string ClipSlug(const CorpusClip& c) {
+  std::string base = c.path.substr(c.path.rfind('/') + 1);
+  base = base.substr(0, base.rfind('.'));
+  std::string name = ClipVoice(c) + "-" + base;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-') ch = '_';
+  return name;
+}
 
 PlannedStream HeldOutStream(const std::string& name, const std::string& condition, NoiseKind noise,
                             float noiseDb, uint32_t seed) {
@@ -178,6 +194,45 @@ std::vector<PlannedStream> PlanHeldOutStreams(const std::vector<CorpusClip>& cli
     streams.push_back(s);
   }
   for (PlannedStream& s : streams) s.heldOut = true;
+  return streams;
+}
+
+std::vector<PlannedStream> PlanTestClips(const std::vector<CorpusClip>& clips) {
+  std::map<int, std::vector<int>> takes;  // per word class: its held-out clean takes
+  std::vector<int> others, foreign;
+  for (int r = 0; r < int(clips.size()); ++r) {
+    const CorpusClip& c = clips[r];
+    if (!c.heldOut || !c.augmentation.empty()) continue;
+    if (c.kind == "command") takes[c.wordClass].push_back(r);
+    if (c.kind == "other") others.push_back(r);
+    if (c.kind == "foreign" && c.text.rfind("digits_", 0) == 0) foreign.push_back(r);  // short words
+  }
+  std::vector<PlannedStream> streams;
+  auto single = [&](const std::string& name, int row, NoiseKind noise, float noiseDb) {
+    PlannedStream s = HeldOutStream(name, name, noise, noiseDb, uint32_t(1000 + streams.size()));
+    s.heldOut = true;
+    s.spec.tailSeconds = row < 0 ? 1.5f : 0.1f;
+    if (row >= 0) AddClips(s, {row}, NominalLevelDb);
+    if (row >= 0) s.items[0].gapSeconds = 0.2f;
+    streams.push_back(s);
+  };
+  for (auto& [cls, rows] : takes)
+    for (int k = 0; k < TestTakesPerWord; ++k) {
+      int row = rows[(size_t(cls) * 37 + size_t(k) * 211) % rows.size()];
+      bool noisy = k == TestTakesPerWord - 1;
+      std::string name = std::to_string(cls) + "-" + ClipSlug(clips[row]) + (noisy ? "-pink10db" : "");
+      single(name, row, noisy ? NoiseKind::Pink : NoiseKind::None, NominalLevelDb - 10);
+    }
+  for (int k = 0; k < TestOtherWords && !others.empty(); ++k) {
+    int row = others[(size_t(k) * 389) % others.size()];
+    single("0-" + ClipSlug(clips[row]), row, NoiseKind::None, -100);
+  }
+  for (int k = 0; k < TestForeign && !foreign.empty(); ++k) {
+    int row = foreign[(size_t(k) * 97 + 5) % foreign.size()];
+    single("0-" + ClipSlug(clips[row]), row, NoiseKind::None, -100);
+  }
+  single("6-white", -1, NoiseKind::White, -25);
+  single("6-music", -1, NoiseKind::Music, -20);
   return streams;
 }
 

@@ -45,6 +45,11 @@ std::vector<PlannedStream> PlanTrainingStreams(const std::vector<CorpusClip>& cl
 // One stream per held-out test condition.
 std::vector<PlannedStream> PlanHeldOutStreams(const std::vector<CorpusClip>& clips);
 
+// Short single-item streams for a regression test of the built-in models: a few
+// held-out takes of every command word (one of them in noise), other words,
+// foreign speech and noise alone.
+std::vector<PlannedStream> PlanTestClips(const std::vector<CorpusClip>& clips);
+
 // Loads the clips of a plan from the corpus folder and mixes the stream. Music
 // noise is cut from the music clips of the plan's own set. 0, or -1 when a clip
 // cannot be read.

@@ -1,5 +1,6 @@
-// pirolda-heldout CORPUS OUTDIR: writes one WAVE file per held-out test condition
-// and truth.tsv, where each spoken item of every file is and what it is.
+// pirolda-heldout [--test-clips] CORPUS OUTDIR: writes one WAVE file per held-out
+// test condition and truth.tsv, where each spoken item of every file is and what
+// it is; with --test-clips, the short clips of the models' regression test.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,11 +9,12 @@
 #include "wave_file.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CORPUS OUTDIR\n", argv[0]);
+  bool testClips = argc == 4 && std::string(argv[1]) == "--test-clips";
+  if (argc != 3 && !testClips) {
+    std::fprintf(stderr, "usage: %s [--test-clips] CORPUS OUTDIR\n", argv[0]);
     return 2;
   }
-  std::string root = argv[1], outDir = argv[2];
+  std::string root = argv[argc - 2], outDir = argv[argc - 1];
   std::vector<CorpusClip> clips;
   if (ReadManifest(root, clips) != 0) {
     std::fprintf(stderr, "%s: no corpus manifest in %s\n", argv[0], root.c_str());
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(truth, "file\tcondition\tseconds\tstart\tend\tclass\tkind\ttext\tvoice\n");
   int status = 0;
-  for (const PlannedStream& plan : PlanHeldOutStreams(clips)) {
+  for (const PlannedStream& plan : testClips ? PlanTestClips(clips) : PlanHeldOutStreams(clips)) {
     MixedStream mixed;
     std::string file = plan.name + ".wav";
     if (RenderStream(root, clips, plan, mixed) != 0 ||

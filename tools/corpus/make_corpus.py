@@ -189,14 +189,21 @@ def add_spoken(corpus, rng, voices, words, kind, takes, augment_share):
 
 
 def add_prompts(corpus):
-    for speaker in sorted(os.listdir(PROMPT_ROOT)):
-        folder = os.path.join(PROMPT_ROOT, speaker)
-        files = sorted(f for f in os.listdir(folder) if f.endswith(".gsm"))
-        for i, f in enumerate(files):
+    # The short language names are links to these speakers' folders: skip them.
+    speakers = [s for s in sorted(os.listdir(PROMPT_ROOT))
+                if not os.path.islink(os.path.join(PROMPT_ROOT, s))]
+    for speaker in speakers:
+        files = []
+        for folder, dirs, names in os.walk(os.path.join(PROMPT_ROOT, speaker)):
+            dirs[:] = sorted(d for d in dirs if d != "silence")
+            files += [os.path.join(folder, n) for n in names if n.endswith(".gsm")]
+        base = os.path.join(PROMPT_ROOT, speaker) + "/"
+        for i, f in enumerate(sorted(files)):
             split = "heldout" if i % FOREIGN_HELD_OUT_EVERY == 0 else "train"
-            rel = "foreign/%s/%s.wav" % (speaker, f[:-4])
-            corpus.clip(rel, OTHER_CLASS, split, "foreign", f[:-4], speaker, "",
-                        lambda p, s=os.path.join(folder, f): convert(s, p))
+            name = f[len(base):-4].replace("/", "_")
+            rel = "foreign/%s/%s.wav" % (speaker, name)
+            corpus.clip(rel, OTHER_CLASS, split, "foreign", name, speaker, "",
+                        lambda p, s=f: convert(s, p))
 
 
 def add_music(corpus):

@@ -1,0 +1,221 @@
+// pirolda-train CORPUS MODELDIR: trains the speech detector (network 0) on the
+// detector inputs of mixed corpus streams, then the word classifier (network 1)
+// on the word vectors that the end-pointer finds with the trained detector, and
+// writes both model blocks into MODELDIR.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "corpus_plan.h"
+#include "engine_features.h"
+#include "fork_map.h"
+#include "mlp.h"
+#include "model_block.h"
+#include "trainer.h"
+#include "utterance_labels.h"
+
+namespace {
+
+constexpr int DetectorHidden = 90, DetectorOutputs = 2;
+constexpr int ClassifierHidden = 60, ClassifierOutputs = 14;
+
+struct Options {
+  std::string corpus, models;
+  int threads = int(std::thread::hardware_concurrency());
+  uint32_t seed = 1;
+  double detectorMinutes = 45;  // training audio for the detector
+  int detectorEpochs = 12, classifierEpochs = 40, commandRepeats = 2;
+};
+
+std::vector<PlannedStream> FirstMinutes(std::vector<PlannedStream> plans, double minutes) {
+  std::vector<PlannedStream> out;
+  double seconds = 0;
+  for (PlannedStream& p : plans) {
+    if (seconds >= minutes * 60) break;
+    for (const PlanItem& i : p.items) seconds += i.gapSeconds + 1.0;  // a clip lasts about a second
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// Detector inputs of a stream, each followed by its speech label.
+int DetectorExamples(const std::string& root, const std::vector<CorpusClip>& clips, const PlannedStream& plan,
+                     std::vector<float>& out) {
+  MixedStream mixed;
+  if (RenderStream(root, clips, plan, mixed) != 0) return -1;
+  std::vector<float> inputs;
+  if (CollectDetectorInputs(mixed.samples.data(), mixed.samples.size(), inputs) != 0) return -1;
+  size_t frames = inputs.size() / DetectorInputSize;
+  // The first window frames still hold the reset rings; the frames after the
+  // stream are the engine's trailing silence.
+  for (size_t f = 2 * DetectorCentreDelay; f < frames && f - DetectorCentreDelay < mixed.speechFrame.size(); ++f) {
+    out.insert(out.end(), inputs.begin() + f * DetectorInputSize, inputs.begin() + (f + 1) * DetectorInputSize);
+    out.push_back(mixed.speechFrame[f - DetectorCentreDelay]);
+  }
+  return 0;
+}
+
+// Word vectors of the complete utterances of a stream, each followed by its label.
+int ClassifierExamples(const std::string& root, const std::vector<CorpusClip>& clips, const PlannedStream& plan,
+                       std::vector<float>& out) {
+  MixedStream mixed;
+  if (RenderStream(root, clips, plan, mixed) != 0) return -1;
+  std::vector<FoundUtterance> found;
+  if (CollectUtterances(mixed.samples.data(), mixed.samples.size(), found) != 0) return -1;
+  for (const FoundUtterance& u : found) {
+    if (u.wordClass < 0) continue;
+    out.insert(out.end(), u.wordVector.begin(), u.wordVector.end());
+    out.push_back(float(UtteranceLabel(mixed.items, u.firstFrame, u.lastFrame)));
+  }
+  return 0;
+}
+
+int Gather(const Options& o, const std::vector<CorpusClip>& clips, const std::vector<PlannedStream>& plans,
+           int inputs, bool detector, Dataset& data) {
+  std::vector<std::vector<float>> parts;
+  int rc = ForkMap(o.threads, plans.size(), [&](size_t i, std::vector<float>& out) {
+    return detector ? DetectorExamples(o.corpus, clips, plans[i], out)
+                    : ClassifierExamples(o.corpus, clips, plans[i], out);
+  }, parts);
+  if (rc != 0) return rc;
+  data.inputs = inputs;
+  for (const std::vector<float>& p : parts)
+    for (size_t k = 0; k + inputs < p.size(); k += inputs + 1)
+      data.Add(p.data() + k, int(p[k + inputs]), 1.0f);
+  return 0;
+}
+
+// Mean of the per-label shares of examples that the engine classifies right.
+// Classes 0 and 6 both mean "no command", so either answer is right for them.
+double EngineScore(int network, const Dataset& data, int labels) {
+  std::vector<double> right(labels, 0.0), all(labels, 0.0);
+  for (size_t i = 0; i < data.Count(); ++i) {
+    int want = data.label[i], got = EngineClassify(network, data.Example(i));
+    bool noCommand = network == 1 && (want == 0 || want == NonSpeechClass);
+    right[want] += noCommand ? (got == 0 || got == NonSpeechClass) : got == want;
+    all[want] += 1;
+  }
+  double sum = 0;
+  int present = 0;
+  for (int l = 0; l < labels; ++l)
+    if (all[l] > 0) sum += right[l] / all[l], ++present;
+  return present ? sum / present : 0.0;
+}
+
+double Minutes() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
+}
+
+void PrintCounts(const char* what, const Dataset& d, int labels) {
+  std::vector<int> n(labels, 0);
+  for (uint8_t l : d.label) ++n[l];
+  std::printf("[%.1f min] %s: %zu examples by label:", Minutes(), what, d.Count());
+  for (int l = 0; l < labels; ++l) std::printf(" %d", n[l]);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+int ParseOptions(int argc, char** argv, Options& o) {
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      return a == name && i + 1 < argc ? argv[++i] : nullptr;
+    };
+    const char* v;
+    if ((v = value("--threads"))) o.threads = std::atoi(v);
+    else if ((v = value("--seed"))) o.seed = uint32_t(std::strtoul(v, nullptr, 10));
+    else if ((v = value("--detector-minutes"))) o.detectorMinutes = std::atof(v);
+    else if ((v = value("--detector-epochs"))) o.detectorEpochs = std::atoi(v);
+    else if ((v = value("--classifier-epochs"))) o.classifierEpochs = std::atoi(v);
+    else if ((v = value("--command-repeats"))) o.commandRepeats = std::atoi(v);
+    else if (a.rfind("--", 0) == 0) return -1;
+    else rest.push_back(a);
+  }
+  if (rest.size() != 2 || o.threads < 1) return -1;
+  o.corpus = rest[0];
+  o.models = rest[1];
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (ParseOptions(argc, argv, o) != 0) {
+    std::fprintf(stderr,
+                 "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
+                 "       [--classifier-epochs N] [--command-repeats N] CORPUS MODELDIR\n", argv[0]);
+    return 2;
+  }
+  std::vector<CorpusClip> clips;
+  if (ReadManifest(o.corpus, clips) != 0) {
+    std::fprintf(stderr, "%s: no corpus manifest in %s\n", argv[0], o.corpus.c_str());
+    return 1;
+  }
+  Minutes();
+  std::string detectorPath = o.models + "/speech_detector.bin";
+  std::string classifierPath = o.models + "/word_classifier.bin";
+
+  std::printf("speech detector: gathering detector inputs\n");
+  Dataset train0, valid0;
+  if (Gather(o, clips, FirstMinutes(PlanTrainingStreams(clips, ClipSet::Training, 1, o.seed), o.detectorMinutes),
+             DetectorInputSize, true, train0) != 0 ||
+      Gather(o, clips, FirstMinutes(PlanTrainingStreams(clips, ClipSet::Validation, 1, o.seed + 1),
+                                    o.detectorMinutes / 8), DetectorInputSize, true, valid0) != 0) {
+    std::fprintf(stderr, "%s: gathering detector inputs failed\n", argv[0]);
+    return 1;
+  }
+  PrintCounts("detector training", train0, DetectorOutputs);
+  PrintCounts("detector validation", valid0, DetectorOutputs);
+  BalanceLabels(train0, DetectorOutputs);
+  Mlp detector;
+  MlpInit(detector, DetectorInputSize, DetectorHidden, DetectorOutputs, o.seed);
+  TrainOptions t0;
+  t0.epochs = o.detectorEpochs;
+  t0.threads = o.threads;
+  t0.seed = o.seed;
+  TrainMlp(detector, train0, t0, [&](const Mlp& net) {
+    return UseModelBlocks(MakeModelBlock(net), {}) == 0 ? EngineScore(0, valid0, DetectorOutputs) : -1.0;
+  });
+  std::vector<float> detectorBlock = MakeModelBlock(detector);
+  if (WriteModelBlock(detectorPath, detectorBlock) != 0 || UseModelBlocks(detectorBlock, {}) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], detectorPath.c_str());
+    return 1;
+  }
+  train0 = Dataset();
+  valid0 = Dataset();
+
+  std::printf("[%.1f min] word classifier: gathering word vectors\n", Minutes());
+  Dataset train1, valid1;
+  if (Gather(o, clips, PlanTrainingStreams(clips, ClipSet::Training, o.commandRepeats, o.seed + 2),
+             WordVectorSize, false, train1) != 0 ||
+      Gather(o, clips, PlanTrainingStreams(clips, ClipSet::Validation, 1, o.seed + 3), WordVectorSize, false,
+             valid1) != 0) {
+    std::fprintf(stderr, "%s: gathering word vectors failed\n", argv[0]);
+    return 1;
+  }
+  PrintCounts("classifier training", train1, ClassifierOutputs);
+  PrintCounts("classifier validation", valid1, ClassifierOutputs);
+  BalanceLabels(train1, ClassifierOutputs);
+  Mlp classifier;
+  MlpInit(classifier, WordVectorSize, ClassifierHidden, ClassifierOutputs, o.seed + 1);
+  TrainOptions t1;
+  t1.epochs = o.classifierEpochs;
+  t1.threads = o.threads;
+  t1.seed = o.seed + 1;
+  TrainMlp(classifier, train1, t1, [&](const Mlp& net) {
+    return UseModelBlocks({}, MakeModelBlock(net)) == 0 ? EngineScore(1, valid1, ClassifierOutputs) : -1.0;
+  });
+  if (WriteModelBlock(classifierPath, MakeModelBlock(classifier)) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], classifierPath.c_str());
+    return 1;
+  }
+  std::printf("[%.1f min] wrote %s and %s\n", Minutes(), detectorPath.c_str(), classifierPath.c_str());
+  return 0;
+}

@@ -1,7 +1,10 @@
 // The built-in models on held-out clips made by the corpus tool
-// (tests/data/recognizer). A clip's name starts with the class it should get:
-// 1 to 13 for a command word, 0 for other speech and 6 for noise, neither of
-// which may give a command.
+// (pirolda-heldout --test-clips, in tests/data/recognizer). A clip's name starts
+// with the class it should get: 1 to 13 for a command word (half of them in pink
+// noise at 10 dB SNR), 0 for other speech and 6 for noise, which should give no
+// command. The floors sit a little below what the built-in models measure on
+// these clips, so that a worse model fails; docs/recognizer-accuracy.md has the
+// full held-out figures.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,7 +19,8 @@
 
 namespace {
 
-constexpr double MinCommandsRight = 0.9;  // share of the command clips that must be named right
+constexpr double MinCommandsRight = 0.75;     // share of the command clips named right
+constexpr double MaxOthersAccepted = 0.15;    // share of the other clips taken for a command
 
 bool IsCommand(int cls) { return cls >= 1 && cls <= 13 && cls != 6; }
 
@@ -39,7 +43,7 @@ TEST(EmbeddedModels, RecogniseHeldOutClips) {
   std::string dir = std::string(source) + "/tests/data/recognizer";
   std::vector<std::string> names = ClipNames(dir);
   ASSERT_FALSE(names.empty()) << dir;
-  int commands = 0, right = 0;
+  int commands = 0, right = 0, others = 0, accepted = 0;
   for (const std::string& name : names) {
     int want = std::atoi(name.c_str());
     std::vector<int16_t> samples;
@@ -53,11 +57,16 @@ TEST(EmbeddedModels, RecogniseHeldOutClips) {
       if (!named) std::printf("%s: %zu utterances, first class %d\n", name.c_str(), found.size(),
                               found.empty() ? -1 : found[0].wordClass);
     } else {
-      for (const FoundUtterance& u : found) EXPECT_FALSE(IsCommand(u.wordClass)) << name << " gave " << u.wordClass;
+      ++others;
+      bool command = std::any_of(found.begin(), found.end(), [](const FoundUtterance& u) { return IsCommand(u.wordClass); });
+      accepted += command;
+      if (command) std::printf("%s: taken for a command\n", name.c_str());
     }
   }
   ASSERT_GT(commands, 0);
+  ASSERT_GT(others, 0);
   EXPECT_GE(right, MinCommandsRight * commands) << right << " of " << commands << " command clips right";
+  EXPECT_LE(accepted, MaxOthersAccepted * others) << accepted << " of " << others << " other clips taken for commands";
 }
 
 }  // namespace

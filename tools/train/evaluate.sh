@@ -14,9 +14,11 @@ mkdir -p "$streams"
 if [ ! -f "$streams/truth.tsv" ] || [ "$cache/manifest.tsv" -nt "$streams/truth.tsv" ]; then
   "$build/tools/corpus/pirolda-heldout" "$cache" "$streams"
 fi
-answers=$(mktemp)
-ls "$streams"/*.wav | xargs -P "$jobs" -n 1 "$build/tools/recognize/pirolda-recognize" >"$answers"
-/usr/bin/python3 "$here/accuracy_report.py" "$streams/truth.tsv" "$answers" "$root/docs/recognizer-accuracy.md" \
+answers=$(mktemp -d)
+# One answer file per stream: parallel runs must not interleave their lines.
+(cd "$streams" && ls *.wav | xargs -P "$jobs" -I{} sh -c "'$build/tools/recognize/pirolda-recognize' {} > '$answers/{}.tsv'")
+cat "$answers"/*.tsv >"$answers/all"
+/usr/bin/python3 "$here/accuracy_report.py" "$streams/truth.tsv" "$answers/all" "$root/docs/recognizer-accuracy.md" \
   "Models: $(sha1sum "$root/resources/models/speech_detector.bin" | cut -c1-12) (detector), $(sha1sum "$root/resources/models/word_classifier.bin" | cut -c1-12) (classifier)."
-rm -f "$answers"
+rm -rf "$answers"
 echo "wrote $root/docs/recognizer-accuracy.md"

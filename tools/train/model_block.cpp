@@ -53,3 +53,21 @@ int WriteModelBlock(const std::string& path, const std::vector<float>& block) {
   }
   return 0;
 }
+
+int ReadModelBlock(const std::string& path, std::vector<float>& block) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  std::vector<unsigned char> bytes;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  if (bytes.empty() || bytes.size() % 4) return -1;
+  block.resize(bytes.size() / 4);
+  for (size_t i = 0; i < block.size(); ++i) {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b) v |= uint32_t(bytes[4 * i + b]) << (8 * b);
+    std::memcpy(&block[i], &v, 4);
+  }
+  return 0;
+}

@@ -12,3 +12,6 @@ std::vector<float> MakeModelBlock(const Mlp& net);
 
 // Writes a block as raw little-endian 32-bit floats. 0, or -1.
 int WriteModelBlock(const std::string& path, const std::vector<float>& block);
+
+// Reads a block written by WriteModelBlock. 0, or -1.
+int ReadModelBlock(const std::string& path, std::vector<float>& block);

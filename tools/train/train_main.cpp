@@ -2,6 +2,7 @@
 // detector inputs of mixed corpus streams, then the word classifier (network 1)
 // on the word vectors that the end-pointer finds with the trained detector, and
 // writes both model blocks into MODELDIR.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "corpus_plan.h"
+#include "dataset_file.h"
 #include "engine_features.h"
 #include "fork_map.h"
 #include "mlp.h"
@@ -22,13 +24,21 @@ namespace {
 
 constexpr int DetectorHidden = 90, DetectorOutputs = 2;
 constexpr int ClassifierHidden = 60, ClassifierOutputs = 14;
+// The classifier has far fewer examples than the detector: smaller batches, more steps.
+constexpr int ClassifierBatch = 64;
+constexpr float ClassifierLearningRate = 2e-3f;
+// Weights of other speech and of non-speech against one command word: a word
+// taken for a command costs more than a command not understood.
+constexpr double OtherSpeechShare = 4.0, NonSpeechShare = 2.0;
 
 struct Options {
   std::string corpus, models;
+  std::string features;  // where gathered examples are kept between runs; empty: nowhere
   int threads = int(std::thread::hardware_concurrency());
   uint32_t seed = 1;
   double detectorMinutes = 45;  // training audio for the detector
-  int detectorEpochs = 12, classifierEpochs = 40, commandRepeats = 2;
+  int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 2;
+  bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };
 
 std::vector<PlannedStream> FirstMinutes(std::vector<PlannedStream> plans, double minutes) {
@@ -75,7 +85,9 @@ int ClassifierExamples(const std::string& root, const std::vector<CorpusClip>& c
 }
 
 int Gather(const Options& o, const std::vector<CorpusClip>& clips, const std::vector<PlannedStream>& plans,
-           int inputs, bool detector, Dataset& data) {
+           int inputs, bool detector, const std::string& cacheName, Dataset& data) {
+  std::string cachePath = o.features.empty() ? "" : o.features + "/" + cacheName + ".bin";
+  if (!cachePath.empty() && LoadDataset(cachePath, data) == 0 && data.inputs == inputs) return 0;
   std::vector<std::vector<float>> parts;
   int rc = ForkMap(o.threads, plans.size(), [&](size_t i, std::vector<float>& out) {
     return detector ? DetectorExamples(o.corpus, clips, plans[i], out)
@@ -86,10 +98,11 @@ int Gather(const Options& o, const std::vector<CorpusClip>& clips, const std::ve
   for (const std::vector<float>& p : parts)
     for (size_t k = 0; k + inputs < p.size(); k += inputs + 1)
       data.Add(p.data() + k, int(p[k + inputs]), 1.0f);
-  return 0;
+  return cachePath.empty() ? 0 : SaveDataset(cachePath, data);
 }
 
-// Mean of the per-label shares of examples that the engine classifies right.
+// The mean share of examples that the engine classifies right, per label; for the
+// classifier half of it is the command words' and half the other material's.
 // Classes 0 and 6 both mean "no command", so either answer is right for them.
 double EngineScore(int network, const Dataset& data, int labels) {
   std::vector<double> right(labels, 0.0), all(labels, 0.0);
@@ -99,11 +112,14 @@ double EngineScore(int network, const Dataset& data, int labels) {
     right[want] += noCommand ? (got == 0 || got == NonSpeechClass) : got == want;
     all[want] += 1;
   }
-  double sum = 0;
-  int present = 0;
-  for (int l = 0; l < labels; ++l)
-    if (all[l] > 0) sum += right[l] / all[l], ++present;
-  return present ? sum / present : 0.0;
+  double sum[2] = {0, 0};
+  int present[2] = {0, 0};
+  for (int l = 0; l < labels; ++l) {
+    int group = network == 1 && l != 0 && l != NonSpeechClass;
+    if (all[l] > 0) sum[group] += right[l] / all[l], ++present[group];
+  }
+  if (!present[0] || !present[1]) return (sum[0] + sum[1]) / std::max(1, present[0] + present[1]);
+  return 0.5 * (sum[0] / present[0] + sum[1] / present[1]);
 }
 
 double Minutes() {
@@ -120,6 +136,36 @@ void PrintCounts(const char* what, const Dataset& d, int labels) {
   std::fflush(stdout);
 }
 
+// Trains the speech detector on the detector inputs of training streams.
+int TrainDetector(const Options& o, const std::vector<CorpusClip>& clips, std::vector<float>& block) {
+  std::printf("speech detector: gathering detector inputs\n");
+  Dataset train0, valid0;
+  std::string key = "-n" + std::to_string(clips.size()) + "-s" + std::to_string(o.seed) + "-m" +
+                    std::to_string(int(o.detectorMinutes));
+  if (Gather(o, clips, FirstMinutes(PlanTrainingStreams(clips, ClipSet::Training, 1, o.seed), o.detectorMinutes),
+             DetectorInputSize, true, "detector-train" + key, train0) != 0 ||
+      Gather(o, clips, FirstMinutes(PlanTrainingStreams(clips, ClipSet::Validation, 1, o.seed + 1),
+                                    o.detectorMinutes / 8), DetectorInputSize, true, "detector-valid" + key,
+             valid0) != 0) {
+    std::fprintf(stderr, "gathering detector inputs failed\n");
+    return -1;
+  }
+  PrintCounts("detector training", train0, DetectorOutputs);
+  PrintCounts("detector validation", valid0, DetectorOutputs);
+  BalanceLabels(train0, std::vector<double>(DetectorOutputs, 1.0));
+  Mlp detector;
+  MlpInit(detector, DetectorInputSize, DetectorHidden, DetectorOutputs, o.seed);
+  TrainOptions t0;
+  t0.epochs = o.detectorEpochs;
+  t0.threads = o.threads;
+  t0.seed = o.seed;
+  TrainMlp(detector, train0, t0, [&](const Mlp& net) {
+    return UseModelBlocks(MakeModelBlock(net), {}) == 0 ? EngineScore(0, valid0, DetectorOutputs) : -1.0;
+  });
+  block = MakeModelBlock(detector);
+  return 0;
+}
+
 int ParseOptions(int argc, char** argv, Options& o) {
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
@@ -134,6 +180,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
     else if ((v = value("--detector-epochs"))) o.detectorEpochs = std::atoi(v);
     else if ((v = value("--classifier-epochs"))) o.classifierEpochs = std::atoi(v);
     else if ((v = value("--command-repeats"))) o.commandRepeats = std::atoi(v);
+    else if ((v = value("--features"))) o.features = v;
+    else if (a == "--keep-detector") o.keepDetector = true;
     else if (a.rfind("--", 0) == 0) return -1;
     else rest.push_back(a);
   }
@@ -150,7 +198,8 @@ int main(int argc, char** argv) {
   if (ParseOptions(argc, argv, o) != 0) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
-                 "       [--classifier-epochs N] [--command-repeats N] CORPUS MODELDIR\n", argv[0]);
+                 "       [--classifier-epochs N] [--command-repeats N] [--features DIR]\n"
+                 "       [--keep-detector] CORPUS MODELDIR\n", argv[0]);
     return 2;
   }
   std::vector<CorpusClip> clips;
@@ -162,51 +211,40 @@ int main(int argc, char** argv) {
   std::string detectorPath = o.models + "/speech_detector.bin";
   std::string classifierPath = o.models + "/word_classifier.bin";
 
-  std::printf("speech detector: gathering detector inputs\n");
-  Dataset train0, valid0;
-  if (Gather(o, clips, FirstMinutes(PlanTrainingStreams(clips, ClipSet::Training, 1, o.seed), o.detectorMinutes),
-             DetectorInputSize, true, train0) != 0 ||
-      Gather(o, clips, FirstMinutes(PlanTrainingStreams(clips, ClipSet::Validation, 1, o.seed + 1),
-                                    o.detectorMinutes / 8), DetectorInputSize, true, valid0) != 0) {
-    std::fprintf(stderr, "%s: gathering detector inputs failed\n", argv[0]);
+  std::vector<float> detectorBlock;
+  if (o.keepDetector ? ReadModelBlock(detectorPath, detectorBlock) : TrainDetector(o, clips, detectorBlock)) {
+    std::fprintf(stderr, "%s: no speech detector\n", argv[0]);
     return 1;
   }
-  PrintCounts("detector training", train0, DetectorOutputs);
-  PrintCounts("detector validation", valid0, DetectorOutputs);
-  BalanceLabels(train0, DetectorOutputs);
-  Mlp detector;
-  MlpInit(detector, DetectorInputSize, DetectorHidden, DetectorOutputs, o.seed);
-  TrainOptions t0;
-  t0.epochs = o.detectorEpochs;
-  t0.threads = o.threads;
-  t0.seed = o.seed;
-  TrainMlp(detector, train0, t0, [&](const Mlp& net) {
-    return UseModelBlocks(MakeModelBlock(net), {}) == 0 ? EngineScore(0, valid0, DetectorOutputs) : -1.0;
-  });
-  std::vector<float> detectorBlock = MakeModelBlock(detector);
-  if (WriteModelBlock(detectorPath, detectorBlock) != 0 || UseModelBlocks(detectorBlock, {}) != 0) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], detectorPath.c_str());
+  if (UseModelBlocks(detectorBlock, {}) != 0 ||
+      (!o.keepDetector && WriteModelBlock(detectorPath, detectorBlock) != 0)) {
+    std::fprintf(stderr, "%s: cannot use or write %s\n", argv[0], detectorPath.c_str());
     return 1;
   }
-  train0 = Dataset();
-  valid0 = Dataset();
 
   std::printf("[%.1f min] word classifier: gathering word vectors\n", Minutes());
   Dataset train1, valid1;
+  std::string key = "-n" + std::to_string(clips.size()) + "-s" + std::to_string(o.seed) + "-r" +
+        std::to_string(o.commandRepeats) + "-" + FloatsDigest(detectorBlock);
   if (Gather(o, clips, PlanTrainingStreams(clips, ClipSet::Training, o.commandRepeats, o.seed + 2),
-             WordVectorSize, false, train1) != 0 ||
+             WordVectorSize, false, "classifier-train" + key, train1) != 0 ||
       Gather(o, clips, PlanTrainingStreams(clips, ClipSet::Validation, 1, o.seed + 3), WordVectorSize, false,
-             valid1) != 0) {
+             "classifier-valid" + key, valid1) != 0) {
     std::fprintf(stderr, "%s: gathering word vectors failed\n", argv[0]);
     return 1;
   }
   PrintCounts("classifier training", train1, ClassifierOutputs);
   PrintCounts("classifier validation", valid1, ClassifierOutputs);
-  BalanceLabels(train1, ClassifierOutputs);
+  std::vector<double> shares(ClassifierOutputs, 1.0);
+  shares[0] = OtherSpeechShare;
+  shares[NonSpeechClass] = NonSpeechShare;
+  BalanceLabels(train1, shares);
   Mlp classifier;
   MlpInit(classifier, WordVectorSize, ClassifierHidden, ClassifierOutputs, o.seed + 1);
   TrainOptions t1;
   t1.epochs = o.classifierEpochs;
+  t1.batch = ClassifierBatch;
+  t1.learningRate = ClassifierLearningRate;
   t1.threads = o.threads;
   t1.seed = o.seed + 1;
   TrainMlp(classifier, train1, t1, [&](const Mlp& net) {

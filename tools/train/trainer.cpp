@@ -65,13 +65,13 @@ void Dataset::Add(const float* input, int cls, float w) {
   weight.push_back(w);
 }
 
-void BalanceLabels(Dataset& data, int labels) {
-  std::vector<double> count(labels, 0.0);
+void BalanceLabels(Dataset& data, const std::vector<double>& shares) {
+  std::vector<double> count(shares.size(), 0.0);
   for (uint8_t l : data.label) count[l] += 1;
-  int present = 0;
-  for (double c : count) present += c > 0;
+  double total = 0;
+  for (size_t l = 0; l < shares.size(); ++l) total += count[l] > 0 ? shares[l] : 0.0;
   for (size_t i = 0; i < data.Count(); ++i)
-    data.weight[i] = float(data.Count() / (present * count[data.label[i]]));
+    data.weight[i] = float(data.Count() * shares[data.label[i]] / (total * count[data.label[i]]));
 }
 
 void TrainMlp(Mlp& net, const Dataset& data, const TrainOptions& options, const NetScore& score) {

@@ -32,7 +32,8 @@ struct TrainOptions {
 // best score over the epochs is kept.
 using NetScore = std::function<double(const Mlp&)>;
 
-// Sets each example's weight so that every label present weighs the same in total.
-void BalanceLabels(Dataset& data, int labels);
+// Sets each example's weight so that the labels present weigh in total as the
+// given shares say (one share per label).
+void BalanceLabels(Dataset& data, const std::vector<double>& shares);
 
 void TrainMlp(Mlp& net, const Dataset& data, const TrainOptions& options, const NetScore& score);

@@ -213,6 +213,14 @@ void PlayState::AskQuestion(int newPhase, const char* question)
     AskConfirmation(question);
 }
 
+// Finished at once, so that a second command before the choice takes over cannot hand
+// over again (which would start this game anew and skip the choice).
+void PlayState::LeaveForChoice()
+{
+    phase = PhaseFinished;
+    GoNext();
+}
+
 void PlayState::OnCommand(int code, long extra)
 {
     if (code >= CmdMouseDoubleClick && code <= CmdMouseLeave)
@@ -230,8 +238,7 @@ void PlayState::OnCommand(int code, long extra)
     switch (phase) {
     case PhaseConfirmNewGame:
         if (word == CmdYes) {
-            phase = PhaseFinished;
-            GoNext();
+            LeaveForChoice();
         } else if (word == CmdNo) {
             phase = PhasePlaying;
             SetQuestion(wxString());
@@ -268,7 +275,7 @@ void PlayState::OnCommand(int code, long extra)
         if (word == CmdOk || word == CmdYes || word == CmdMouseDown || word == CmdEnter)
             Shuffle();
         else if (word == CmdNo || word == CmdNewGame)
-            GoNext();
+            LeaveForChoice();
         else if (word == CmdExit)
             AskQuestion(PhaseConfirmExitReady, ExitQuestion);
         else
@@ -282,7 +289,7 @@ void PlayState::OnCommand(int code, long extra)
         return;
     if (phase == PhaseAfterWin) {
         if (word == CmdNewGame || word == CmdMouseDown || word == CmdEnter)
-            GoNext();
+            LeaveForChoice();
         else if (word == CmdExit)
             AskQuestion(PhaseConfirmExitAfterWin, ExitQuestion);
         else

@@ -67,6 +67,7 @@ private:
     void OnSlidesFinished();
     // A confirmation question, asked in the given phase.
     void AskQuestion(int newPhase, const char* question);
+    void LeaveForChoice();
 };
 
 #endif

@@ -175,9 +175,13 @@ TEST_F(PlayStateTest, TheStartQuestion)
     game->Say(CmdNo);
     ExpectLines("Kezdődhet a játék?", HintReady);
 
-    // "nem" returns to the picture choice without pausing speech; back with Enter.
-    game->Say(CmdNo);
+    // "nem" returns to the picture choice without pausing speech, once: a second word
+    // before the choice takes over does not hand over again.
+    game->frame->playState->OnCommand(CmdSpoken | CmdNo, -1);
+    game->frame->playState->OnCommand(CmdTyped | CmdNewGame, -1);
     ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+    RunFor(200);
+    EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
     EXPECT_FALSE(SpeechPaused);
     game->Key(WXK_RETURN);
     ASSERT_TRUE(game->WaitMessage("Kezdődhet a játék?"));

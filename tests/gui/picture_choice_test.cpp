@@ -243,9 +243,10 @@ TEST_F(PictureChoiceTest, SelectionMovesOverTheFiveBuiltInPictures)
     game->Say(CmdRight);
     EXPECT_EQ(Selected(), 3);
     game->Say(CmdOk);
+    ASSERT_TRUE(game->WaitMessage("Kezdődhet a játék?"));
     EXPECT_EQ(game->Current(), game->frame->playState);
     game->Say(CmdNo);  // back from the start question
-    RunFor(100);
+    ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
     EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
     EXPECT_EQ(Selected(), 3);
     EXPECT_FALSE(SpeechPaused);

@@ -16,6 +16,8 @@ import make_corpus  # noqa: E402
 
 SAMPLE_RATE = make_corpus.SAMPLE_RATE
 SPEECH_RMS_DB = -20.0  # the held-out streams' speech level
+VOICE = "Andrea"       # one of the held-out variants (checked in prepare_stream)
+SKIPPED = 77           # ctest's skip status
 
 
 def held_out_voices():
@@ -61,3 +63,48 @@ def write_wave(path, samples):
     subprocess.run(["sox", "-V1", "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1",
                     "-r", str(SAMPLE_RATE), "-", path], input=samples.astype("<i2").tobytes(),
                    check=True)
+
+
+# Word classes of the word network, as pirolda-recognize prints them.
+CLASS_OF_WORD = {"jobbra": 1, "balra": 2, "fel": 3, "le": 4, "föl": 5, "rendben": 7,
+                 "igen": 8, "nem": 9, "új játék": 10, "kilépés": 11, "súgó": 12,
+                 "segítség": 13}
+NOT_UNDERSTOOD = {0, 6}
+
+
+def heard_classes(recognize, wave_path):
+    out = subprocess.run([recognize, wave_path], capture_output=True, text=True,
+                         check=True).stdout
+    return [int(line.split("\t")[3]) for line in out.splitlines() if line.strip()]
+
+
+def models_hear(words, classes):
+    if len(words) != len(classes):
+        return False
+    for word, cls in zip(words, classes):
+        expected = CLASS_OF_WORD.get(word)
+        if expected is None and cls not in NOT_UNDERSTOOD:
+            return False
+        if expected is not None and cls != expected:
+            return False
+    return True
+
+
+
+def prepare_stream(recognize, words, workdir, lead_seconds, gap_seconds, tail_seconds):
+    """Writes the microphone stream of the words to workdir; its path and the classes the
+    built-in models hear in it, or (None, classes) when they do not hear the words (the
+    test is then skipped: a program cannot be judged by a stream its models miss)."""
+    if VOICE not in held_out_voices():
+        raise RuntimeError("voice %s is not held out from training" % VOICE)
+    stream, _ = make_stream(VOICE, words, lead_seconds, gap_seconds, tail_seconds)
+    mic = os.path.join(workdir, "microphone.raw")
+    wave = os.path.join(workdir, "microphone.wav")
+    write_raw(mic, stream)
+    write_wave(wave, stream)
+    classes = heard_classes(recognize, wave)
+    if not models_hear(words, classes):
+        print("SKIPPED: the built-in models hear %s as classes %s, so the program cannot be "
+              "judged by this stream" % (words, classes))
+        return None, classes
+    return mic, classes

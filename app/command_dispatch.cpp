@@ -7,8 +7,6 @@
 #include "app/prompts.h"
 #include "dialogue/dialog_state.h"
 
-void (*DispatchPrompt)(const char* name) = PlayPrompt;
-
 void MainFrame::OnCommandEvent(wxCommandEvent& event)
 {
     if (closing)
@@ -20,7 +18,7 @@ void MainFrame::OnCommandEvent(wxCommandEvent& event)
         ShowWord(word);
         if (word == CmdNotUnderstood) {
             if (!SpeechPaused)
-                DispatchPrompt("he.wav");
+                PlayPrompt("he.wav");
             return;
         }
         if (word == CmdUpAlt)

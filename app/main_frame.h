@@ -80,7 +80,4 @@ int SensitivityKeyDirection(const wxKeyEvent& event);
 // The sensitivity message for a value in dB: "Érzékenység: %2.0f dB", translated.
 wxString SensitivityMessage(float sensitivityDb);
 
-// Where the dispatcher's prompts go: PlayPrompt, unless a test listens instead.
-extern void (*DispatchPrompt)(const char* name);
-
 #endif

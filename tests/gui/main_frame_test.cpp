@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/help_frame.h"
 #include "app/main_frame.h"
+#include "app/prompts.h"
 #include "app/panes.h"
 #include "app/status_panel.h"
 #include "dialogue/dialog_state.h"
@@ -58,7 +59,7 @@ class MainFrameTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        DispatchPrompt = RecordPrompt;
+        PromptPlayer = RecordPrompt;
         Frame = new TestFrame;
         Frame->Show();
         PumpEvents(200);

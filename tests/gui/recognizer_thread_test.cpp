@@ -4,6 +4,7 @@
 #include "audio/audio_device.h"
 #include "recognizer/recognizer.h"
 #include "recognizer/recognizer_thread.h"
+#include "tests/gui/disk_microphone.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/unit/recognizer_test_support.h"
 
@@ -56,18 +57,6 @@ std::string TempFile(const char* name)
 void UseNoAudioDevice()
 {
     setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
-}
-
-// The disk driver as microphone, playing the samples once, then silence.
-void UseDiskMicrophone(const std::vector<int16_t>& samples, const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(samples.data(), sizeof(int16_t), samples.size(), file);
-    std::fclose(file);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILEIN", path.c_str(), 1);
-    setenv("SDL_DISKAUDIOFILE", TempFile("out.raw").c_str(), 1);
 }
 
 // Networks that hear a tone burst as one word of the given class.
@@ -166,7 +155,7 @@ TEST(RecognizerThread, HearsAWordOnceListeningAndStopsABlockedRead)
     PumpEvents(300);
     EXPECT_EQ(listener.classes, 1);
     EndAndDelete(thread);
-    std::remove(input.c_str());
+    RemoveDiskMicrophone(input);
 }
 
 TEST(RecognizerThread, WithoutCallbackDropsClassesAndPostsNothing)
@@ -189,7 +178,7 @@ TEST(RecognizerThread, WithoutCallbackDropsClassesAndPostsNothing)
     EXPECT_EQ(thread->GetState(), RecThreadListening);
     EXPECT_EQ(RecInstances[thread->GetInstance()].busy, 1);
     EndAndDelete(thread);
-    std::remove(input.c_str());
+    RemoveDiskMicrophone(input);
 }
 
 TEST(RecognizerThread, ByteBudgetSpentEndsTheLoopForGood)
@@ -225,7 +214,7 @@ TEST(RecognizerThread, ByteBudgetSpentEndsTheLoopForGood)
     ASSERT_EQ(RecStop(instance), 0);  // the instance stayed started
     delete thread;
     EXPECT_EQ(RecInstances[instance].deviceHandle, 0);
-    std::remove(input.c_str());
+    RemoveDiskMicrophone(input);
 }
 
 TEST(RecognizerThread, FailedOpenRunsNothing)

@@ -2,6 +2,7 @@
 // device, and with SDL's disk driver as the microphone.
 #include "app/main_frame.h"
 #include "recognizer/recognizer_thread.h"
+#include "tests/gui/disk_microphone.h"
 #include "tests/gui/game_driver.h"
 #include "tests/unit/recognizer_test_support.h"
 
@@ -80,13 +81,7 @@ TEST(VoiceFrame, ListeningTurnsTheMicrophonesOnAndTheMeterFollowsTheInput)
     // Silence, a loud tone, silence: no trained word in it, only level.
     const std::vector<int16_t> audio = ToneBurst(40, 60, 200);
     const std::string path = testing::TempDir() + "voice_frame_" + std::to_string(getpid()) + ".raw";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(audio.data(), sizeof(int16_t), audio.size(), file);
-    std::fclose(file);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILEIN", path.c_str(), 1);
-    setenv("SDL_DISKAUDIOFILE", (path + ".out").c_str(), 1);
+    UseDiskMicrophone(audio, path);
 
     Game game;
     RecognizerThread* recognizer = FrameFields::Recognizer(game.frame);
@@ -102,8 +97,7 @@ TEST(VoiceFrame, ListeningTurnsTheMicrophonesOnAndTheMeterFollowsTheInput)
     }, 8000));
     EXPECT_TRUE(RunUntil([] { return TheStatusPanel->GetLevel() == 0.0f; }, 8000));
     ExpectQuickExit(game);
-    std::remove(path.c_str());
-    std::remove((path + ".out").c_str());
+    RemoveDiskMicrophone(path);
 }
 
 }  // namespace

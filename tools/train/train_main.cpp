@@ -29,7 +29,7 @@ constexpr int ClassifierBatch = 64;
 constexpr float ClassifierLearningRate = 2e-3f;
 // Weights of other speech and of non-speech against one command word: a word
 // taken for a command costs more than a command not understood.
-constexpr double OtherSpeechShare = 4.0, NonSpeechShare = 2.0;
+constexpr double DefaultOtherSpeechShare = 4.0, NonSpeechShare = 2.0;
 
 struct Options {
   std::string corpus, models;
@@ -38,6 +38,7 @@ struct Options {
   uint32_t seed = 1;
   double detectorMinutes = 45;  // training audio for the detector
   int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 2;
+  double otherSpeechShare = DefaultOtherSpeechShare;  // weight of other speech against one command word
   bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };
 
@@ -181,11 +182,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
     else if ((v = value("--classifier-epochs"))) o.classifierEpochs = std::atoi(v);
     else if ((v = value("--command-repeats"))) o.commandRepeats = std::atoi(v);
     else if ((v = value("--features"))) o.features = v;
+    else if ((v = value("--other-speech-share"))) o.otherSpeechShare = std::atof(v);
     else if (a == "--keep-detector") o.keepDetector = true;
     else if (a.rfind("--", 0) == 0) return -1;
     else rest.push_back(a);
   }
-  if (rest.size() != 2 || o.threads < 1) return -1;
+  if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0) return -1;
   o.corpus = rest[0];
   o.models = rest[1];
   return 0;
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
   if (ParseOptions(argc, argv, o) != 0) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
-                 "       [--classifier-epochs N] [--command-repeats N] [--features DIR]\n"
+                 "       [--classifier-epochs N] [--command-repeats N] [--other-speech-share W] [--features DIR]\n"
                  "       [--keep-detector] CORPUS MODELDIR\n", argv[0]);
     return 2;
   }
@@ -236,7 +238,7 @@ int main(int argc, char** argv) {
   PrintCounts("classifier training", train1, ClassifierOutputs);
   PrintCounts("classifier validation", valid1, ClassifierOutputs);
   std::vector<double> shares(ClassifierOutputs, 1.0);
-  shares[0] = OtherSpeechShare;
+  shares[0] = o.otherSpeechShare;
   shares[NonSpeechClass] = NonSpeechShare;
   BalanceLabels(train1, shares);
   Mlp classifier;

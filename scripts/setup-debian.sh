@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those that are missing.
+# Packages named as arguments are installed instead (the corpus builder uses that).
 set -e
 # The tests also speak words with espeak-ng and sox, read them with numpy and take
 # screenshots with ImageMagick.
 packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libsdl2-dev
   fonts-urw-base35 xvfb xauth imagemagick espeak-ng sox python3 python3-numpy"
+[ $# -eq 0 ] || packages="$*"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

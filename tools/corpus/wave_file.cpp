@@ -13,14 +13,20 @@ void Put16(unsigned char* p, uint16_t v) { p[0] = v & 0xFF; p[1] = v >> 8; }
 
 }  // namespace
 
-int ReadWave(const std::string& path, std::vector<int16_t>& samples) {
+int ReadFileBytes(const std::string& path, std::vector<unsigned char>& bytes) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return -1;
-  std::vector<unsigned char> bytes;
+  bytes.clear();
   unsigned char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
   std::fclose(f);
+  return 0;
+}
+
+int ReadWave(const std::string& path, std::vector<int16_t>& samples) {
+  std::vector<unsigned char> bytes;
+  if (ReadFileBytes(path, bytes) != 0) return -1;
   if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) || std::memcmp(&bytes[8], "WAVE", 4))
     return -2;
   bool formatOk = false;

@@ -1,5 +1,7 @@
 #include "model_block.h"
 
+#include "wave_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -55,13 +57,8 @@ int WriteModelBlock(const std::string& path, const std::vector<float>& block) {
 }
 
 int ReadModelBlock(const std::string& path, std::vector<float>& block) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return -1;
   std::vector<unsigned char> bytes;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
+  if (ReadFileBytes(path, bytes) != 0) return -1;
   if (bytes.empty() || bytes.size() % 4) return -1;
   block.resize(bytes.size() / 4);
   for (size_t i = 0; i < block.size(); ++i) {

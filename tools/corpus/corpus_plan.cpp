@@ -167,24 +167,27 @@ std::vector<PlannedStream> PlanHeldOutStreams(const std::vector<CorpusClip>& cli
       AddClips(s, commandSample, NominalLevelDb);
       streams.push_back(s);
     }
-  PlannedStream quiet = HeldOutStream("quiet", "quiet", NoiseKind::None, -100, 2);
-  AddClips(quiet, commandSample, QuietLevelDb);
-  streams.push_back(quiet);
-  PlannedStream loud = HeldOutStream("loud", "loud", NoiseKind::None, -100, 3);
-  AddClips(loud, commandSample, LoudLevelDb);
-  streams.push_back(loud);
-  PlannedStream room = HeldOutStream("reverb", "reverb", NoiseKind::None, -100, 4);
-  AddClips(room, reverb, NominalLevelDb);
-  streams.push_back(room);
-  PlannedStream mic = HeldOutStream("cheapmic", "cheap microphone", NoiseKind::None, -100, 5);
-  AddClips(mic, cheapmic, NominalLevelDb);
-  streams.push_back(mic);
-  PlannedStream other = HeldOutStream("other-words", "other Hungarian words", NoiseKind::None, -100, 6);
-  AddClips(other, others, NominalLevelDb);
-  streams.push_back(other);
-  PlannedStream abroad = HeldOutStream("foreign", "foreign speech", NoiseKind::None, -100, 7);
-  AddClips(abroad, foreign, NominalLevelDb);
-  streams.push_back(abroad);
+  // Clean streams of one condition each: name, condition, clips, level, seed.
+  struct CleanCondition {
+    const char* name;
+    const char* condition;
+    const std::vector<int>* rows;
+    float level;
+    unsigned seed;
+  };
+  const CleanCondition conditions[] = {
+      {"quiet", "quiet", &commandSample, QuietLevelDb, 2},
+      {"loud", "loud", &commandSample, LoudLevelDb, 3},
+      {"reverb", "reverb", &reverb, NominalLevelDb, 4},
+      {"cheapmic", "cheap microphone", &cheapmic, NominalLevelDb, 5},
+      {"other-words", "other Hungarian words", &others, NominalLevelDb, 6},
+      {"foreign", "foreign speech", &foreign, NominalLevelDb, 7},
+  };
+  for (const CleanCondition& c : conditions) {
+    PlannedStream s = HeldOutStream(c.name, c.condition, NoiseKind::None, -100, c.seed);
+    AddClips(s, *c.rows, c.level);
+    streams.push_back(s);
+  }
   // Noise alone: the stream's tail is the whole noise, no items.
   for (NoiseKind n : {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum,
                       NoiseKind::Clicks, NoiseKind::Music}) {

@@ -6,8 +6,6 @@ namespace {
 
 // The board is never narrower than this.
 const int MinPictureWidth = 460;
-// Room left on the display for the window's panes and frame.
-const int DisplayHeightReserve = 110;
 // Smallest height-to-width ratio kept; flatter pictures are stretched to it.
 const float MinHeightRatio = 0.3f;
 // Ratios within this of 1 (either way) count as nearly square.

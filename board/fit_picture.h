@@ -3,6 +3,9 @@
 
 #include <wx/image.h>
 
+// Room FitPicture leaves below the picture on the display, for the window's panes and frame.
+const int DisplayHeightReserve = 110;
+
 // Scales the picture in place to suit the board on the current display; false only for
 // an image without width or height, which is left unchanged.
 bool FitPicture(wxImage& image);

@@ -1,6 +1,7 @@
 #include "dialogue/play_state.h"
 
 #include "app/commands.h"
+#include "app/main_frame.h"
 #include "app/prompts.h"
 #include "board/animator.h"
 #include "board/board_view.h"
@@ -42,7 +43,14 @@ bool PlayState::LoadPicture(const wxString& path)
         wxEndBusyCursor();
         return false;
     }
-    const bool fitted = FitPicture(picture);
+    // The frame knows its panes and the work area it must stay inside.
+    bool fitted = false;
+    if (frame != nullptr) {
+        const wxSize display = frame->PictureFittingDisplay();
+        fitted = FitPictureToDisplay(picture, display.x, display.y);
+    } else {
+        fitted = FitPicture(picture);
+    }
     wxEndBusyCursor();
     return fitted;
 }

@@ -1,6 +1,7 @@
 #include "platform/sound_stream.h"
 
 #include "platform/event_wait.h"
+#include "platform/sdl_audio.h"
 #include "platform/sound_stream_module.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ WaveAudioStream::WaveAudioStream()
     }
     RegisterSoundStream(messageHandler, this);
     // SDL counts its audio users: prompt playback shares the subsystem.
-    audioInitialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    audioInitialised = InitSdlAudio();
     Probe();
 }
 

@@ -20,6 +20,7 @@
 #include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 
@@ -83,10 +84,13 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int 
 MainFrame::~MainFrame()
 {
     closing = true;
-    WaitForPrompt();
+    // Closing the capture device waits for its queued buffers (up to 1.28 s, dispatching):
+    // that time counts towards the prompt's two seconds instead of following them.
+    const wxStopWatch sinceClose;
+    StopRecognizer();
+    WaitForPrompt(sinceClose.Time());
     delete levelTimer;
     delete helpFrame;
-    StopRecognizer();
     DeleteStates();
     DeleteBoardView();
     DeleteAnimator();

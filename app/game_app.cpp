@@ -16,19 +16,12 @@ bool GameApp::OnInit()
     mainFrame = new MainFrame(nullptr, wxGetTranslation(wxS("Pirolda")), 150, 50, 800, 630);
     SetTopWindow(mainFrame);
     mainFrame->Show(true);
-    if (closeAsked)
-        CloseMainFrame();
     return true;
 }
 
 void GameApp::OnTerminateSignal(int)
 {
-    wxGetApp().CloseMainFrame();
-}
-
-void GameApp::CloseMainFrame()
-{
-    closeAsked = true;
-    if (mainFrame)
-        mainFrame->Close(true);
+    GameApp& app = wxGetApp();
+    if (app.mainFrame)
+        app.mainFrame->Close(true);
 }

@@ -11,13 +11,12 @@ public:
     bool OnInit() override;
 
 private:
-    // SIGTERM and SIGINT, handled on the GUI thread: the frame closes as by its close box.
+    // SIGTERM and SIGINT, handled by the event loop on the GUI thread (so never before the
+    // frame exists): the frame closes as by its close box.
     static void OnTerminateSignal(int signal);
-    void CloseMainFrame();
 
     // Destroyed by the toolkit with the other top windows; empty once it is gone.
     wxWeakRef<MainFrame> mainFrame;
-    bool closeAsked = false;  // a signal came before the frame existed
 };
 
 wxDECLARE_APP(GameApp);

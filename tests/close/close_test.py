@@ -27,7 +27,7 @@ START_SECONDS = 10.0    # until the window is on the screen
 STEP_SECONDS = 1.5      # a state change with its prompt and its redraw
 SHUFFLE_SECONDS = 3.0   # the shuffle's two one-second looks and the first move
 LARGE_PICTURES = 12
-LARGE_PICTURE_SIZE = "4000x3000"
+LARGE_PICTURE_SIZE = "3000x2000"
 MWM_HINTS_FUNCTIONS = 1
 MWM_FUNC_CLOSE = 0x20
 
@@ -141,7 +141,7 @@ def enter_situation(game, situation):
             raise SystemExit("FAILED: the help window did not open")
     elif situation == "loading":
         game.key("i")  # accepts the terms: the picture choice loads its first page
-        time.sleep(0.3)
+        time.sleep(0.1)
     elif situation == "mid-slide":
         game.key("i")
         time.sleep(STEP_SECONDS)

@@ -74,10 +74,22 @@ void UseNoAudioDevice()
 }
 
 // Networks that hear a tone burst as one word of the given class.
-void LoadToneNetworks(const std::vector<float>& detector, const std::vector<float>& words)
+void LoadToneNetworks(int wordClass)
 {
+    const std::vector<float> detector = ToneDetectorBlock();
+    const std::vector<float> words = ConstantClassBlock(wordClass);
     ASSERT_EQ(NetLoadModel(SpeechDetectorNetwork, ModelOf(detector)), 0);
     ASSERT_EQ(NetLoadModel(WordClassifierNetwork, ModelOf(words)), 0);
+}
+
+// A thread over a disk microphone that plays the samples, with networks that hear each
+// tone burst as a word of the given class.
+TestThread* NewToneWordThread(const std::vector<int16_t>& samples, const std::string& input, int wordClass)
+{
+    UseDiskMicrophone(samples, input);
+    TestThread* thread = new TestThread;
+    LoadToneNetworks(wordClass);
+    return thread;
 }
 
 void EndAndDelete(TestThread* thread)
@@ -141,13 +153,9 @@ TEST(RecognizerThread, HearsAWordOnceListeningAndStopsABlockedRead)
 {
     wxLogNull noLog;
     const std::string input = TempFile("word.raw");
-    UseDiskMicrophone(ToneBurst(30, 30, 20), input);
     Listener listener;
-    TestThread* thread = new TestThread;
+    TestThread* thread = NewToneWordThread(ToneBurst(30, 30, 20), input, 9);
     ASSERT_GT(thread->GetInstance(), 0);
-    const std::vector<float> detector = ToneDetectorBlock();
-    const std::vector<float> words = ConstantClassBlock(9);
-    LoadToneNetworks(detector, words);
     thread->SetCallback(&listener, Listener::OnClass);
     thread->StartListening();
     EXPECT_EQ(thread->GetState(), RecThreadListening);
@@ -199,17 +207,13 @@ TEST(RecognizerThread, WithoutCallbackDropsClassesAndPostsNothing)
     std::vector<int16_t> audio = ToneBurst(20, 30, 40);
     const std::vector<int16_t> again = ToneBurst(0, 30, 40);
     audio.insert(audio.end(), again.begin(), again.end());
-    UseDiskMicrophone(audio, input);
     ListeningEventCounter listeningEvents;
-    TestThread* thread = new TestThread;
+    TestThread* thread = NewToneWordThread(audio, input, 0);
     ASSERT_GT(thread->GetInstance(), 0);
     RecognizerInstance& rec = RecInstances[thread->GetInstance()];
     UtteranceCounter utterances;
     rec.frameObserverData = &utterances;
     rec.frameObserver = CountUtteranceEnd;
-    const std::vector<float> detector = ToneDetectorBlock();
-    const std::vector<float> words = ConstantClassBlock(0);
-    LoadToneNetworks(detector, words);
     thread->StartListening();
     EXPECT_EQ(thread->GetState(), RecThreadListening);
     // Both words are heard and classified with nobody to take them, and the worker
@@ -252,13 +256,9 @@ TEST(RecognizerThread, RestartWaitsForTheBlockedReadAndListensAgain)
 {
     wxLogNull noLog;
     const std::string input = TempFile("restart.raw");
-    UseDiskMicrophone(ToneBurst(60, 30, 40), input);
     Listener listener;
-    TestThread* thread = new TestThread;
+    TestThread* thread = NewToneWordThread(ToneBurst(60, 30, 40), input, 4);
     ASSERT_GT(thread->GetInstance(), 0);
-    const std::vector<float> detector = ToneDetectorBlock();
-    const std::vector<float> words = ConstantClassBlock(4);
-    LoadToneNetworks(detector, words);
     RealStart = StartTable[CaptureDriverType];
     RealRead = ReadTable[CaptureDriverType];
     StartTable[CaptureDriverType] = WatchedStart;

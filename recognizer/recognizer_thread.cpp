@@ -17,7 +17,7 @@ const int ReadFailed = -6;
 const int ShortRead = -4;
 // A stopped read returns with the next buffer, or after the capture driver's half-second
 // patience when no buffer report is dispatched; past this the start is retried later.
-const long WorkerPatienceMilliseconds = 1000;
+const long WorkerPatienceMilliseconds = 2000;
 }
 
 RecognizerLoopAction LoopActionOfResult(int result)

@@ -46,7 +46,7 @@ bool InThumbnailRows(long slot)
 PictureChoiceState::PictureChoiceState(MainFrame* frame, BoardView* view, Animator* animator)
     : DialogState(frame, view, animator), first(0), selected(0),
       thumbnailCount(GridCols * GridRows - GridCols), exitPending(false), busy(false),
-      done(false)
+      done(false), fills(0), pageStale(false), staleForward(true)
 {
 }
 
@@ -94,7 +94,7 @@ void PictureChoiceState::Start()
         view->MoveCell(i, ThumbnailSlot(i), true);
     view->SetCellBitmap(BackArrowCell, *ArrowLeftBitmap);
     view->SetCellBitmap(ForwardArrowCell, *ArrowRightBitmap);
-    if (!Fill(true))
+    if (Fill(true) == FillGone)
         return;
     busy = false;
 }
@@ -126,11 +126,16 @@ void PictureChoiceState::FillCells(int fromCell, int step)
     }
 }
 
-bool PictureChoiceState::Fill(bool forward)
+PictureChoiceState::FillResult PictureChoiceState::Fill(bool forward)
 {
+    const int fill = ++fills;
+    pageStale = true;
+    staleForward = forward;
     SetInfo(Translated("Töltöm a képeket..."));
     if (!YieldToEvents())
-        return false;
+        return FillGone;
+    if (!FillStillWanted(fill))
+        return FillStopped;
     wxBeginBusyCursor();
     FillCells(forward ? 0 : thumbnailCount - 1, forward ? 1 : -1);
     // The arrows after the loading, so that dropped pictures count.
@@ -139,7 +144,13 @@ bool PictureChoiceState::Fill(bool forward)
     UpdateHighlights(-1, true);
     ShowChoice();
     wxEndBusyCursor();
-    return true;
+    pageStale = false;
+    return FillWritten;
+}
+
+bool PictureChoiceState::FillStillWanted(int fill) const
+{
+    return fill == fills && IsCurrent() && !done && !exitPending;
 }
 
 void PictureChoiceState::ShowChoice()
@@ -222,7 +233,11 @@ void PictureChoiceState::OnCommand(int code, long extra)
             SayGoodbye();
         } else if (word == CmdNo) {
             exitPending = false;
-            ShowChoice();
+            // A scroll asked for while the question came is done now.
+            if (pageStale)
+                Fill(staleForward);
+            else
+                ShowChoice();
         } else {
             RejectCommand(code);
         }
@@ -272,7 +287,7 @@ void PictureChoiceState::OnCommand(int code, long extra)
             selected -= ThumbnailsPerColumn;
         } else if (first > 0) {
             first = first >= ThumbnailsPerColumn ? first - ThumbnailsPerColumn : 0;
-            if (!Fill(false))
+            if (Fill(false) != FillWritten)
                 return;
             filled = true;
         }
@@ -288,7 +303,7 @@ void PictureChoiceState::OnCommand(int code, long extra)
         }
         KeepSelectionOnPage();
         if (scrolled) {
-            if (!Fill(true))
+            if (Fill(true) != FillWritten)
                 return;
             filled = true;
         }

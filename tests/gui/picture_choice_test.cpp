@@ -299,6 +299,72 @@ TEST_F(PictureChoiceTest, ThePictureDecidesTheTiles)
     EXPECT_TRUE(Prompts().empty());
 }
 
+// Words that come while a scroll's page loads: the command that takes over the screen
+// keeps it, and the rest of the loading does not write over it.
+class CommandsWhilePageLoads : public PictureChoiceTest {
+protected:
+    void SetUp() override
+    {
+        PictureChoiceTest::SetUp();
+        if (Pages.empty()) {
+            Pages = MakeDir("pirolda-pages");
+            const char* names[] = {"q0.png", "q1.png", "q2.png", "q3.png", "q4.png",
+                                   "q5.png", "q6.png", "q7.png", "q8.png", "q9.png"};
+            for (int i = 0; i < 10; i++)
+                WritePicture(Pages, names[i], 60, 100, i * 20);
+        }
+        Restart(Pages);
+        ScrollToStart();
+        Select(9);
+        ASSERT_TRUE(Shown(ForwardArrow));
+        for (int i = 0; i < Thumbnails; i++)
+            before.push_back(Name(i));
+        Prompts().clear();
+    }
+
+    static wxString Pages;
+    std::vector<wxString> before;
+};
+
+wxString CommandsWhilePageLoads::Pages;
+
+TEST_F(CommandsWhilePageLoads, AnAcceptStartsTheGameOnThePictureSelected)
+{
+    game->SayTogether({CmdRight, CmdOk});
+    ASSERT_TRUE(game->WaitMessage("Kezdődhet a játék?"));
+    RunFor(300);
+    EXPECT_EQ(game->Current(), game->frame->playState);
+    EXPECT_EQ(game->Message(), U("Kezdődhet a játék?"));
+    EXPECT_EQ(game->Hint(), U("igen, rendben, nem   (új játék, kilépés, súgó, segítség)"));
+    // The tall picture on 3 x 4 tiles, none of them a thumbnail.
+    EXPECT_TRUE(TheBoardView->IsValidCell(11));
+    EXPECT_FALSE(TheBoardView->IsValidCell(12));
+    for (int i = 0; i < 12; i++) {
+        EXPECT_EQ(Name(i), wxString()) << "cell " << i;
+        EXPECT_EQ(TheBoardView->GetCellSlot(i), i);
+    }
+    game->Key('U');
+    ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+    EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
+}
+
+TEST_F(CommandsWhilePageLoads, TheExitQuestionStaysAndItsNoFinishesTheScroll)
+{
+    game->SayTogether({CmdRight, CmdExit});
+    RunFor(300);
+    EXPECT_EQ(game->Message(), U("Biztos ki akarsz lépni?"));
+    EXPECT_EQ(game->Hint(), U("igen, nem   (súgó, segítség)"));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"biztos.wav"});
+    game->Say(CmdNo);
+    ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+    EXPECT_EQ(game->Hint(), U(HintChoice));
+    EXPECT_EQ(Selected(), 9);
+    for (int i = 0; i + 3 < Thumbnails; i++)
+        EXPECT_EQ(Name(i), before[i + 3]) << "cell " << i;
+    EXPECT_TRUE(Shown(BackArrow));
+    EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
+}
+
 TEST_F(PictureChoiceTest, ExitQuestionAndSpeechPause)
 {
     game->Key('K');

@@ -3,11 +3,17 @@
 #include "app/commands.h"
 #include "app/panes.h"
 #include "board/board_view.h"
+#include "dialogue/name_order.h"
 #include "dialogue/play_state.h"
+#include "platform/directory_listing.h"
+#include "platform/file_names.h"
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,11 +75,25 @@ void PictureChoiceState::BuildList()
     paths.Clear();
     for (const char* path : BuiltInPictures)
         paths.Add(wxString::FromAscii(path));
-    for (wxString name = wxFindFirstFile(wxS("*.*"), wxFILE); !name.empty();
-         name = wxFindNextFile()) {
-        if (HasImageExtension(name))
-            paths.Add(name);
+    // The files of the working directory by name, as a person reads them. Each is
+    // listed by its bytes on disk, whatever they decode to.
+    struct Listed {
+        wxString readable;
+        std::string bytes;
+        wxString path;
+    };
+    std::vector<Listed> files;
+    for (const std::string& name : ListRegularFiles(".")) {
+        const wxString path = PathFromDisk("./" + name);
+        if (!path.empty() && HasImageExtension(path))
+            files.push_back({ReadableFileName(name), name, path});
     }
+    std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) {
+        const int order = CompareNames(a.readable, b.readable);
+        return order != 0 ? order < 0 : a.bytes < b.bytes;
+    });
+    for (const Listed& file : files)
+        paths.Add(file.path);
 }
 
 void PictureChoiceState::Start()

@@ -159,11 +159,10 @@ TEST_F(PictureChoiceTest, ListsBuiltInPicturesThenPictureFilesWithoutTheDamagedO
     std::set<wxString> files(seen.begin() + 5, seen.end());
     EXPECT_EQ(files.size(), seen.size() - 5);
     EXPECT_EQ(files.size(), 14u);
-    EXPECT_EQ(files.count(wxS("./UPPER.PNG")), 1u);
-    for (const wxString& name : seen)
-        EXPECT_TRUE(name.StartsWith(wxS("./p")) || name.StartsWith(wxS("resource\\")) ||
-                    name == wxS("./UPPER.PNG"))
-            << name;
+    // By name as a person reads them, the capitals among them; the broken one dropped.
+    for (int k = 0; k <= 12; k++)
+        EXPECT_EQ(seen[5 + k], wxString::Format(wxS("./p%02d.png"), k));
+    EXPECT_EQ(seen[18], wxS("./UPPER.PNG"));
     // The last page: 19 entries from 9 on; "jobbra" in its last column changes nothing.
     EXPECT_EQ(ShownCount(), 10);
     EXPECT_EQ(Selected(), 9);
@@ -206,8 +205,8 @@ TEST_F(PictureChoiceTest, APageShorterThanRememberedKeepsTheSelectionOnIt)
 {
     // On the last page (from entry 9 on), then files go: the page holds two pictures.
     Select(1);
-    for (const char* name : {"p05.png", "p06.png", "p07.png", "p08.png", "p09.png",
-                             "p10.png", "p11.png", "p12.png"})
+    for (const char* name : {"p04.png", "p05.png", "p06.png", "p07.png", "p08.png",
+                             "p09.png", "p10.png", "p11.png", "p12.png"})
         wxRemoveFile(Files + wxS("/") + wxString::FromAscii(name));
     Restart(Files);
     EXPECT_EQ(ShownCount(), 2);
@@ -219,8 +218,9 @@ TEST_F(PictureChoiceTest, APageShorterThanRememberedKeepsTheSelectionOnIt)
     game->Key('B');
     EXPECT_EQ(ShownCount(), 5);
     EXPECT_EQ(Selected(), 1);
+    // The first page: the built-in pictures, p00 to p03 and UPPER.PNG; broken.jpg is gone.
     ScrollToStart();
-    EXPECT_EQ(ShownCount(), 11);
+    EXPECT_EQ(ShownCount(), 10);
 }
 
 TEST_F(PictureChoiceTest, SelectionMovesOverTheFiveBuiltInPictures)

@@ -35,8 +35,8 @@ bool LoadResourcePicture(const wxString& name, wxImage& image)
     return true;
 }
 
-// Only regular files are opened: a pipe or device would block or never end.
-// The name on disk is opened, whatever it decodes to.
+// Only regular files are opened: a pipe or device would block or never end. The path's
+// bytes on disk are opened, whatever they decode to.
 bool ReadRegularFile(const wxString& path, std::vector<unsigned char>& bytes)
 {
     const std::string name = PathOnDisk(path);

@@ -28,6 +28,8 @@ public:
 
     // Sizes the client area to the board view and the panes and places the panes.
     void Relayout();
+    // The state that receives the commands; none before and after the chain.
+    const DialogState* CurrentState() const { return currentState; }
 
 protected:
     int recognizerState;

@@ -2,6 +2,7 @@
 
 #include "app/resource_images.h"
 #include "board/picture_check.h"
+#include "platform/file_names.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -10,7 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,15 +35,17 @@ bool LoadResourcePicture(const wxString& name, wxImage& image)
     return true;
 }
 
-// Only regular files are opened: a pipe or device would block or never end.
+// Only regular files are opened: a pipe or device would block or never end. The path's
+// bytes on disk are opened, whatever they decode to.
 bool ReadRegularFile(const wxString& path, std::vector<unsigned char>& bytes)
 {
-    wxStructStat status;
-    if (wxStat(path, &status) != 0 || !S_ISREG(status.st_mode))
+    const std::string name = PathOnDisk(path);
+    struct stat status;
+    if (name.empty() || stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     if (status.st_size <= 0 || status.st_size > MaxPictureFileBytes)
         return false;
-    wxFFile file(path, wxS("rb"));
+    wxFFile file(fopen(name.c_str(), "rb"));
     if (!file.IsOpened())
         return false;
     bytes.resize(static_cast<size_t>(status.st_size));

@@ -1,0 +1,22 @@
+#ifndef PIROLDA_BOARD_REDUCED_PICTURE_H
+#define PIROLDA_BOARD_REDUCED_PICTURE_H
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include <functional>
+
+// A decoded picture that may be smaller than the file's full size: pixel (x, y) of image
+// stands for the full picture's pixels x·reduction … x·reduction + reduction − 1 across
+// and y·reduction … y·reduction + reduction − 1 down.
+struct ReducedPicture {
+    wxImage image;
+    wxSize fullSize;
+    int reduction = 1;
+};
+
+// Given a picture's full size, the size its user needs it in; a decoder that can decode at
+// a reduced scale takes the smallest scale that still gives at least that size.
+typedef std::function<wxSize(const wxSize& fullSize)> PictureSizeNeed;
+
+#endif

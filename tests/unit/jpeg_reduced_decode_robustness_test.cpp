@@ -1,4 +1,5 @@
-// JPEG data decoded through the library at a reduced scale: exact sizes, close content.
+// JPEG data decoded through the library at a reduced scale: exact sizes, close content,
+// damaged data refused.
 #include "board/jpeg_reduced_decode.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,32 @@ TEST(JpegDecode, CmykIsLeftToTheToolkitAndBrokenDataRefused)
                   JpegDecodeResult::Refused);
         EXPECT_FALSE(picture.image.IsOk());
     }
+}
+
+// Damaged data at every scale: decoded or refused, never a read outside the data or the
+// picture (the address-sanitizer build runs this too).
+TEST(JpegDecode, DamagedDataAtEveryScaleIsDecodedOrRefused)
+{
+    const Bytes good = Encode(203, 157, 3, JCS_RGB);
+    const wxSize needs[] = {{26, 20}, {51, 40}, {102, 79}, {203, 157}};
+    std::vector<Bytes> damaged;
+    for (size_t cut = 0; cut < good.size(); cut += good.size() / 23 + 1)
+        damaged.emplace_back(good.begin(), good.begin() + cut);
+    for (size_t at = 2; at < good.size(); at += good.size() / 41 + 1) {
+        Bytes flipped = good;
+        flipped[at] ^= 0xFF;
+        damaged.push_back(flipped);
+    }
+    for (const Bytes& bytes : damaged)
+        for (const wxSize& need : needs) {
+            ReducedPicture picture;
+            const JpegDecodeResult result = DecodeJpegReduced(bytes.data(), bytes.size(), Needs(need), picture);
+            ASSERT_NE(result, JpegDecodeResult::LeftToToolkit);
+            if (result == JpegDecodeResult::Decoded) {
+                ASSERT_TRUE(picture.image.IsOk());
+                const int r = picture.reduction;
+                EXPECT_EQ(picture.image.GetWidth(), (picture.fullSize.x + r - 1) / r);
+                EXPECT_EQ(picture.image.GetHeight(), (picture.fullSize.y + r - 1) / r);
+            }
+        }
 }

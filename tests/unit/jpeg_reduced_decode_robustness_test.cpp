@@ -2,9 +2,10 @@
 // damaged data refused.
 #include "board/jpeg_reduced_decode.h"
 
+#include "tests/support/toolkit_environment.h"
+
 #include <gtest/gtest.h>
 #include <wx/image.h>
-#include <wx/init.h>
 #include <wx/mstream.h>
 
 #include <cmath>
@@ -18,20 +19,7 @@
 
 namespace {
 
-class Toolkit : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        init = new wxInitializer;
-        wxInitAllImageHandlers();
-    }
-    void TearDown() override { delete init; }
-
-private:
-    wxInitializer* init = nullptr;
-};
-
-const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment(new Toolkit);
+const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 typedef std::vector<unsigned char> Bytes;
 

@@ -16,22 +16,20 @@
 #include "board/board_view.h"
 #include "board/fit_picture.h"
 #include "dialogue/picture_choice_state.h"
+#include "platform/event_wait.h"
 
 #include <wx/app.h>
 #include <wx/dir.h>
-#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/stopwatch.h>
-#include <wx/timer.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <string>
 
 namespace {
@@ -72,19 +70,6 @@ long StatusKib(const char* field)
 void ResetMemoryPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-void RunEventsUntil(const std::function<bool()>& done, long timeoutMs)
-{
-    wxEventLoop loop;
-    wxStopWatch clock;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (done() || clock.Time() >= timeoutMs)
-            loop.Exit();
-    });
-    timer.Start(1);
-    loop.Run();
 }
 
 double Milliseconds(const wxStopWatch& clock)
@@ -129,7 +114,7 @@ bool Fill(const wxString& dir)
     CreateStatusPanel(frame);  // the arrow bitmaps
     BoardView* view = new BoardView(frame, wxID_ANY, wxPoint(0, 60), wxSize(400, 400));
     frame->Show();
-    RunEventsUntil([] { return false; }, 200);
+    WaitDispatching(200);
 
     const long idle = StatusKib("VmRSS");
     ResetMemoryPeak();
@@ -183,17 +168,17 @@ bool Pick(const wxString& dir)
         return false;  // the picture must be the page's only file: thumbnail 5
     BenchFrame* frame = new BenchFrame;
     frame->Show();
-    RunEventsUntil([] { return false; }, 300);
+    WaitDispatching(300);
     Post(frame, CmdTyped | CmdEnter, -1);  // accept the terms
-    RunEventsUntil([] { return MessageIs("Válassz egy képet!"); }, 10000);
+    WaitDispatchingUntil([] { return MessageIs("Válassz egy képet!"); }, 10000);
     const int slot = (BuiltInPictures % 3) * 4 + BuiltInPictures / 3;
     Post(frame, CmdMouseDown, slot);
     Post(frame, CmdMouseUp, slot);
-    RunEventsUntil([] { return false; }, 300);
+    WaitDispatching(300);
 
     wxStopWatch clock;
     Post(frame, CmdMouseDoubleClick, slot);
-    RunEventsUntil([] { return MessageIs("Kezdődhet a játék?"); }, 10000);
+    WaitDispatchingUntil([] { return MessageIs("Kezdődhet a játék?"); }, 10000);
     const double toQuestion = Milliseconds(clock);
     const bool started = MessageIs("Kezdődhet a játék?");
 
@@ -210,7 +195,7 @@ bool Pick(const wxString& dir)
                 "pick_fitted %dx%d\n",
                 toQuestion, load, cut, picture.GetWidth(), picture.GetHeight());
     frame->Close(true);
-    RunEventsUntil([] { return wxTopLevelWindows.IsEmpty(); }, 8000);
+    WaitDispatchingUntil([] { return wxTopLevelWindows.IsEmpty(); }, 8000);
     return started && loaded;
 }
 

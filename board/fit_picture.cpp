@@ -3,8 +3,6 @@
 #include "board/picture_file.h"
 #include "board/picture_scale.h"
 
-#include <wx/gdicmn.h>
-
 #include <vector>
 
 namespace {
@@ -68,13 +66,6 @@ bool PlanFit(const wxSize& size, int displayWidth, int displayHeight, FitSteps& 
     return true;
 }
 
-}
-
-bool FitPicture(wxImage& image)
-{
-    int displayWidth = 0, displayHeight = 0;
-    wxDisplaySize(&displayWidth, &displayHeight);
-    return FitPictureToDisplay(image, displayWidth, displayHeight);
 }
 
 bool FitPictureToDisplay(wxImage& image, int displayWidth, int displayHeight)

@@ -6,13 +6,10 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-// Scales the picture in place to suit the board on the current display. False, with the
-// image unchanged, for an image without width or height and for one that a fitting step
-// would leave without a pixel (or with more than the toolkit can count) or that cannot be
-// made.
-bool FitPicture(wxImage& image);
-
-// FitPicture for a display of the given size.
+// Scales the picture in place to suit the board on a display of the given size. False,
+// with the image unchanged, for an image without width or height and for one that a
+// fitting step would leave without a pixel (or with more than an int can count) or that
+// cannot be made.
 bool FitPictureToDisplay(wxImage& image, int displayWidth, int displayHeight);
 
 // The size FitPictureToDisplay makes of a picture of the given size; false when it

@@ -8,7 +8,9 @@
 
 // A decoded picture that may be smaller than the file's full size: pixel (x, y) of image
 // stands for the full picture's pixels x·reduction … x·reduction + reduction − 1 across
-// and y·reduction … y·reduction + reduction − 1 down.
+// and y·reduction … y·reduction + reduction − 1 down. The decoder makes it close to the
+// average of that block, so a picture scaled from it shows at each pixel the block around
+// the full pixel the scale picks, a little smoother than the pixel itself.
 struct ReducedPicture {
     wxImage image;
     wxSize fullSize;

@@ -31,8 +31,8 @@ unsigned char Sample(int x, int y, int c)
     return static_cast<unsigned char>((value + static_cast<int>(noise)) & 255);
 }
 
-// Compressed by the library itself, in any of its colour spaces.
-Bytes Encode(int width, int height, int components, J_COLOR_SPACE space)
+// Compressed by the library itself, in any of its colour spaces, baseline or progressive.
+Bytes Encode(int width, int height, int components, J_COLOR_SPACE space, bool progressive = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -46,6 +46,8 @@ Bytes Encode(int width, int height, int components, J_COLOR_SPACE space)
     info.input_components = components;
     info.in_color_space = space;
     jpeg_set_defaults(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     Bytes row(static_cast<size_t>(width) * components);
     while (info.next_scanline < info.image_height) {
@@ -141,24 +143,27 @@ TEST(JpegDecode, FullSizeIsTheToolkitsDecode)
 
 TEST(JpegDecode, ReducedSizesAreExactAndTheContentClose)
 {
-    const Bytes bytes = Encode(803, 601, 3, JCS_RGB);
-    const wxImage full = ToolkitDecode(bytes);
-    ASSERT_TRUE(full.IsOk());
-    const struct { wxSize needed; int reduction; wxSize decoded; } cases[] = {
-        {{101, 76}, 8, {101, 76}},
-        {{137, 102}, 4, {201, 151}},
-        {{400, 300}, 2, {402, 301}},
-        {{500, 300}, 1, {803, 601}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reduction);
-        ReducedPicture picture;
-        ASSERT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), Needs(c.needed), picture),
-                  JpegDecodeResult::Decoded);
-        EXPECT_EQ(picture.reduction, c.reduction);
-        EXPECT_EQ(picture.fullSize, wxSize(803, 601));
-        ASSERT_EQ(picture.image.GetSize(), c.decoded);
-        EXPECT_LT(MeanDistanceFromBlocks(picture.image, full, c.reduction), 1.5);
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const Bytes bytes = Encode(803, 601, 3, JCS_RGB, progressive);
+        const wxImage full = ToolkitDecode(bytes);
+        ASSERT_TRUE(full.IsOk());
+        const struct { wxSize needed; int reduction; wxSize decoded; } cases[] = {
+            {{101, 76}, 8, {101, 76}},
+            {{137, 102}, 4, {201, 151}},
+            {{400, 300}, 2, {402, 301}},
+            {{500, 300}, 1, {803, 601}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.reduction);
+            ReducedPicture picture;
+            ASSERT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), Needs(c.needed), picture),
+                      JpegDecodeResult::Decoded);
+            EXPECT_EQ(picture.reduction, c.reduction);
+            EXPECT_EQ(picture.fullSize, wxSize(803, 601));
+            ASSERT_EQ(picture.image.GetSize(), c.decoded);
+            EXPECT_LT(MeanDistanceFromBlocks(picture.image, full, c.reduction), 1.5);
+        }
     }
 }
 

@@ -7,6 +7,9 @@
 //   bench-choice pick DIR
 //       the whole game: accepts the terms, then chooses the first picture file of DIR and
 //       times it to the start question; then times loading, fitting and cutting it alone
+//   bench-choice fit FILE
+//       loads and fits one picture for a 1280 x 1024 display: fitted or refused, the time
+//       and the memory peak above what the program held before
 // Each prints "name value" lines; compare-thumbnailer.sh runs them beside the thumbnailer.
 #include "app/commands.h"
 #include "app/drawing_objects.h"
@@ -199,6 +202,21 @@ bool Pick(const wxString& dir)
     return started && loaded;
 }
 
+bool Fit(const wxString& path)
+{
+    const long before = StatusKib("VmRSS");
+    ResetMemoryPeak();
+    wxImage picture;
+    wxStopWatch clock;
+    const bool fitted = LoadFittedPicture(path, 1280, 1024, picture);
+    const double ms = Milliseconds(clock);
+    const long peak = StatusKib("VmHWM");
+    std::printf("fit_result %s\nfit_size %dx%d\nfit_ms %.2f\nfit_peak_above_kib %ld\n",
+                fitted ? "fitted" : "refused", fitted ? picture.GetWidth() : 0,
+                fitted ? picture.GetHeight() : 0, ms, peak - before);
+    return true;
+}
+
 class BenchApp : public wxApp {
 public:
     bool OnInit() override
@@ -220,8 +238,10 @@ public:
             ok = Fill(dir);
         else if (mode == wxS("pick") && argc == 3)
             ok = Pick(dir);
+        else if (mode == wxS("fit") && argc == 3)
+            ok = Fit(dir);
         else
-            std::fprintf(stderr, "usage: bench-choice write DIR COUNT WIDTH HEIGHT | fill DIR | pick DIR\n");
+            std::fprintf(stderr, "usage: bench-choice write DIR COUNT WIDTH HEIGHT | fill DIR | pick DIR | fit FILE\n");
         std::fflush(stdout);
         return ok ? 0 : 1;
     }

@@ -2,7 +2,8 @@
 # Fills a page of twelve thumbnails from twelve 4000 x 3000 JPEG files and makes the same
 # twelve thumbnails with gdk-pixbuf-thumbnailer -s 137, interleaved round by round, then
 # prints the minimum and median of both and their ratio. Then the fill's memory peak above
-# the idle window and the time from choosing a 6000 x 4000 JPEG to the start question.
+# the idle window, the time from choosing a 6000 x 4000 JPEG to the start question, and
+# what fitting very thin pictures costs.
 # Usage: tools/bench-choice/compare-thumbnailer.sh [rounds]   (default 7; build/ must be built)
 set -e
 top="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -22,6 +23,16 @@ echo "writing twelve 4000 x 3000 JPEG files and one of 6000 x 4000 in $work..."
 "$bench" write "$work/page" 12 4000 3000 2>>"$log"
 "$bench" write "$work/big" 1 6000 4000 2>>"$log"
 "$bench" write "$work/tiny" 1 1 1 2>>"$log"
+python3 - "$work" <<'EOF'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+for w, h in ((1, 2000), (1, 5000), (20000, 1)):
+    rows = (b"\0" + b"\x1e\x5a\xa0" * w) * h
+    with open("%s/thin-%dx%d.png" % (sys.argv[1], w, h), "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+EOF
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
@@ -74,5 +85,11 @@ echo "  ratio without the thumbnailer's process starts: $(awk -v a="$(median "$w
 echo "fill memory peak above the idle window (KiB): $(stats "$work/peak") (target <= 40960)"
 echo "6000 x 4000 JPEG, 5 rounds:"
 echo "  chosen to start question (ms):       $(stats "$work/pick") (target <= 300)"
-echo "  of which load and fit (ms):          $(stats "$work/fit")"
-echo "  cut into tiles (ms):                 $(stats "$work/cut")"
+echo "  load and fit alone (ms):             $(stats "$work/fit")"
+echo "  cut into tiles alone (ms):           $(stats "$work/cut")"
+echo "thin PNG pictures fitted for 1280 x 1024 (targets: 0.5 s, 100 MB):"
+for size in 1x2000 1x5000 20000x1; do
+  out="$("$bench" fit "$work/thin-$size.png" 2>>"$log")"
+  echo "  $size: $(echo "$out" | field fit_result) $(echo "$out" | field fit_size)," \
+    "$(echo "$out" | field fit_ms) ms, peak $(echo "$out" | field fit_peak_above_kib) KiB above before"
+done

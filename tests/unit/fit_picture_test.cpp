@@ -40,7 +40,9 @@ void ReferenceFit(wxImage& image, int displayWidth, int displayHeight)
         ReferenceScale(image, image.GetWidth(), displayHeight - 110);
 }
 
-// Every pixel a colour of its own, so that a pixel taken from the wrong place shows.
+// Every pixel a colour of its own (across 2048 pixels each way), so that a pixel taken from
+// the wrong place shows; the top bit of blue alternates like a chessboard, so that a
+// pixel averaged with its neighbours shows too.
 wxImage Numbered(int width, int height, bool alpha = false)
 {
     wxImage image(width, height, false);
@@ -52,7 +54,7 @@ wxImage Numbered(int width, int height, bool alpha = false)
         for (int x = 0; x < width; x++) {
             *rgb++ = static_cast<unsigned char>(x);
             *rgb++ = static_cast<unsigned char>(y);
-            *rgb++ = static_cast<unsigned char>((x >> 8 & 15) | (y >> 8 & 15) << 4);
+            *rgb++ = static_cast<unsigned char>((x >> 8 & 7) | (y >> 8 & 7) << 3 | ((x ^ y) & 1) << 7);
             if (a != nullptr)
                 *a++ = static_cast<unsigned char>(x * 7 + y * 13);
         }

@@ -1,6 +1,9 @@
 #include "board/picture_file.h"
 
+#include "app/drawing_objects.h"
 #include "app/resource_images.h"
+#include "board/jpeg_reduced_decode.h"
+#include "board/picture_background.h"
 #include "board/picture_check.h"
 #include "platform/file_names.h"
 
@@ -66,7 +69,7 @@ wxImageHandler* HandlerFor(const std::vector<unsigned char>& bytes)
     return nullptr;
 }
 
-bool LoadPictureFile(const wxString& path, wxImage& image)
+bool LoadPictureFile(const wxString& path, const PictureSizeNeed& need, ReducedPicture& picture)
 {
     std::vector<unsigned char> bytes;
     if (!ReadRegularFile(path, bytes))
@@ -74,20 +77,41 @@ bool LoadPictureFile(const wxString& path, wxImage& image)
     wxImageHandler* handler = HandlerFor(bytes);
     if (handler == nullptr || !IsPictureDataSound(bytes.data(), bytes.size(), handler->GetType()))
         return false;
+    if (handler->GetType() == wxBITMAP_TYPE_JPEG) {
+        const JpegDecodeResult jpeg = DecodeJpegReduced(bytes.data(), bytes.size(), need, picture);
+        if (jpeg != JpegDecodeResult::LeftToToolkit)
+            return jpeg == JpegDecodeResult::Decoded;
+    }
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage loaded;
     if (!loaded.LoadFile(stream, handler->GetType()) || !loaded.IsOk())
         return false;
-    image = loaded;
+    picture.image = loaded;
     return true;
 }
 
 }
 
-bool LoadPictureImage(const wxString& path, wxImage& image)
+bool LoadReducedPicture(const wxString& path, const PictureSizeNeed& need, ReducedPicture& picture)
 {
     wxLogNull quiet;
-    if (path.StartsWith(ResourcePrefix))
-        return LoadResourcePicture(path.Mid(ResourcePrefix.length()), image);
-    return LoadPictureFile(path, image);
+    ReducedPicture loaded;
+    const bool read = path.StartsWith(ResourcePrefix)
+                          ? LoadResourcePicture(path.Mid(ResourcePrefix.length()), loaded.image)
+                          : LoadPictureFile(path, need, loaded);
+    if (!read || !FlattenOntoBackground(loaded.image, LightYellowRgb()))
+        return false;
+    if (loaded.reduction == 1)
+        loaded.fullSize = loaded.image.GetSize();
+    picture = loaded;
+    return true;
+}
+
+bool LoadPictureImage(const wxString& path, wxImage& image)
+{
+    ReducedPicture picture;
+    if (!LoadReducedPicture(path, PictureSizeNeed(), picture))
+        return false;
+    image = picture.image;
+    return true;
 }

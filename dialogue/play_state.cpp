@@ -5,8 +5,9 @@
 #include "board/animator.h"
 #include "board/board_view.h"
 #include "board/fit_picture.h"
-#include "board/picture_file.h"
 #include "board/puzzle_board.h"
+
+#include <wx/gdicmn.h>
 
 namespace {
 
@@ -38,13 +39,11 @@ PlayState::~PlayState()
 bool PlayState::LoadPicture(const wxString& path)
 {
     wxBeginBusyCursor();
-    if (!LoadPictureImage(path, picture)) {
-        wxEndBusyCursor();
-        return false;
-    }
-    const bool fitted = FitPicture(picture);
+    int displayWidth = 0, displayHeight = 0;
+    wxDisplaySize(&displayWidth, &displayHeight);
+    const bool loaded = LoadFittedPicture(path, displayWidth, displayHeight, picture);
     wxEndBusyCursor();
-    return fitted;
+    return loaded;
 }
 
 void PlayState::Start()

@@ -11,7 +11,7 @@ constexpr std::size_t LaneAlignment = 64;
 
 LaneSet WidestSet()
 {
-    return LaneSetRuns(LaneSetAvx2) ? LaneSetAvx2 : LaneSetRuns(LaneSetSse2) ? LaneSetSse2 : LaneSetPortable;
+    return LaneSetRuns(LaneSetAvx2) ? LaneSetAvx2 : LaneSetBaseline;
 }
 
 LaneSet CurrentSet = WidestSet();

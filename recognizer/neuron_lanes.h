@@ -11,8 +11,9 @@
 
 constexpr int LaneBlockNeurons = 32;
 
-// The instruction sets a layer's sums can be computed with.
-enum LaneSet { LaneSetPortable, LaneSetSse2, LaneSetAvx2 };
+// The instruction sets a layer's sums can be computed with: the baseline of the processors
+// the program is built for (SSE2 on x86-64), or AVX2.
+enum LaneSet { LaneSetBaseline, LaneSetAvx2 };
 
 // Doubles taken by one layer's blocks.
 std::size_t LaneLayerLength(int inputs, int neurons);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const LaneSet Sets[] = {LaneSetPortable, LaneSetSse2, LaneSetAvx2};  // widest last
+const LaneSet Sets[] = {LaneSetBaseline, LaneSetAvx2};  // widest last
 
 uint32_t Bits(float value)
 {
@@ -107,12 +107,9 @@ std::set<int> CompareLayer(const Layer& layer, std::mt19937& random, bool wildIn
     return indices;
 }
 
-TEST(NeuronLanes, BaselineSetsRun)
+TEST(NeuronLanes, BaselineSetRuns)
 {
-    EXPECT_TRUE(LaneSetRuns(LaneSetPortable));
-#ifdef __SSE2__
-    EXPECT_TRUE(LaneSetRuns(LaneSetSse2));
-#endif
+    EXPECT_TRUE(LaneSetRuns(LaneSetBaseline));
 }
 
 TEST(NeuronLanes, LayoutPadsBlocks)

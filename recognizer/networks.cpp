@@ -155,7 +155,8 @@ int Evaluate(int network, const float* input, bool reference)
             LaneNeuronSums(lanes, inputs, neurons, current, output);
         param += static_cast<std::size_t>(inputs + 1) * neurons;
         lanes += LaneLayerLength(inputs, neurons);
-        for (int neuron = 0; neuron < neurons; ++neuron) output[neuron] = ActivationTable[ActivationIndex(output[neuron])];
+        for (int neuron = 0; neuron < neurons; ++neuron)
+            output[neuron] = ActivationTable[ActivationIndex(output[neuron])];
         output += neurons;
         current = layerOutput;
     }

@@ -57,7 +57,10 @@ bool LaneSetRuns(LaneSet set)
 {
     if (set == LaneSetBaseline) return true;
 #ifdef __x86_64__
-    if (set == LaneSetAvx2) return __builtin_cpu_supports("avx2");
+    if (set == LaneSetAvx2) {
+        __builtin_cpu_init();  // may run before the constructors that would do it
+        return __builtin_cpu_supports("avx2");
+    }
 #endif
     return false;
 }

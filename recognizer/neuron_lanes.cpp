@@ -24,6 +24,7 @@ std::size_t LaneLayerLength(int inputs, int neurons)
     return blocks * (inputs + 1) * LaneBlockNeurons;
 }
 
+// Aligned for whole-register loads of a row.
 double* AllocateLaneCopy(std::size_t length)
 {
     const std::size_t bytes = (length * sizeof(double) + LaneAlignment - 1) / LaneAlignment * LaneAlignment;

@@ -2,7 +2,7 @@
 //
 // Starts COMMAND on the X server of $DISPLAY and prints the seconds from its launch to the
 // mapping of a top-level window whose title contains TITLE; then ends the command's process
-// group with SIGTERM (SIGKILL five seconds later). Exit status 1 when no such window maps within 30 seconds.
+// group with SIGTERM (SIGKILL two seconds later). Exit status 1 when no such window maps within 30 seconds.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     kill(-child, SIGTERM);
     int status;
     for (int wait = 0; waitpid(child, &status, WNOHANG) == 0; ++wait) {
-        if (wait == 500) kill(-child, SIGKILL);
+        if (wait == 200) kill(-child, SIGKILL);
         usleep(10000);
     }
     XCloseDisplay(display);

@@ -4,7 +4,7 @@
 set -e
 # The tests also speak words with espeak-ng and sox, read them with numpy and take
 # screenshots with ImageMagick.
-packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libsdl2-dev
+packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libsdl2-dev libx11-dev
   libfontconfig-dev libjpeg62-turbo-dev fonts-urw-base35 xvfb xauth imagemagick espeak-ng sox
   python3 python3-numpy"
 [ $# -eq 0 ] || packages="$*"

@@ -29,6 +29,8 @@ public:
     // Sizes the client area to the board view and the panes and places the panes; a frame
     // that changed size is moved back into the work area of its display where it left it.
     void Relayout();
+    // The state that receives the commands; none before and after the chain.
+    const DialogState* CurrentState() const { return currentState; }
 
     // The display size that the picture fitting rule is to be applied to: the display's,
     // made smaller where the rule would leave the frame, with its panes and the window

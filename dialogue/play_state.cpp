@@ -6,8 +6,9 @@
 #include "board/animator.h"
 #include "board/board_view.h"
 #include "board/fit_picture.h"
-#include "board/picture_file.h"
 #include "board/puzzle_board.h"
+
+#include <wx/gdicmn.h>
 
 namespace {
 
@@ -39,20 +40,13 @@ PlayState::~PlayState()
 bool PlayState::LoadPicture(const wxString& path)
 {
     wxBeginBusyCursor();
-    if (!LoadPictureImage(path, picture)) {
-        wxEndBusyCursor();
-        return false;
-    }
     // The frame knows its panes and the work area it must stay inside.
-    bool fitted = false;
-    if (frame != nullptr) {
-        const wxSize display = frame->PictureFittingDisplay();
-        fitted = FitPictureToDisplay(picture, display.x, display.y);
-    } else {
-        fitted = FitPicture(picture);
-    }
+    wxSize display = wxGetDisplaySize();
+    if (frame != nullptr)
+        display = frame->PictureFittingDisplay();
+    const bool loaded = LoadFittedPicture(path, display.x, display.y, picture);
     wxEndBusyCursor();
-    return fitted;
+    return loaded;
 }
 
 void PlayState::Start()

@@ -5,8 +5,8 @@ set -e
 # The tests also speak words with espeak-ng and sox, read them with numpy, take
 # screenshots with ImageMagick and drive the program's window with python3-xlib and xdotool.
 packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libgtk-3-dev libsdl2-dev
-  fonts-urw-base35 xvfb xauth imagemagick espeak-ng sox python3 python3-numpy python3-xlib
-  xdotool"
+  libx11-dev libfontconfig-dev libjpeg62-turbo-dev fonts-urw-base35 xvfb xauth imagemagick
+  espeak-ng sox python3 python3-numpy python3-xlib xdotool"
 [ $# -eq 0 ] || packages="$*"
 missing=""
 for p in $packages; do

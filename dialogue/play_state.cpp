@@ -72,6 +72,11 @@ void PlayState::Start()
     view->RedrawAll();
     if (!YieldToEvents())
         return;
+    // An exit question asked meanwhile keeps the screen; its "nem" comes back to the start question.
+    if (phase == PhaseConfirmExitPlaying) {
+        phase = PhaseConfirmExitReady;
+        return;
+    }
     SetHint(Translated(HintReady));
     SetQuestion(Translated(QuestionReady));
     phase = PhaseReady;

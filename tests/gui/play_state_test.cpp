@@ -230,6 +230,49 @@ TEST_F(PlayStateTest, TheStartQuestion)
     ASSERT_TRUE(game->WaitMessage("Kezdődhet a játék?"));
 }
 
+// Posts a spoken word as soon as the next state is switched to, so that the word is
+// handled while the game's start yields.
+class WordOnNextState : public wxEventFilter {
+public:
+    explicit WordOnNextState(Game* game, int word) : game(game), word(word) { wxEvtHandler::AddFilter(this); }
+    ~WordOnNextState() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (!posted && event.GetEventType() == EvtGameCommand &&
+            static_cast<wxCommandEvent&>(event).GetInt() == CmdNextState) {
+            posted = true;
+            wxCommandEvent spoken(EvtGameCommand, MainFrameId);
+            spoken.SetInt(CmdSpoken | word);
+            spoken.SetExtraLong(-1);
+            static_cast<wxEvtHandler*>(game->frame)->AddPendingEvent(spoken);
+        }
+        return Event_Skip;
+    }
+    bool posted = false;
+
+private:
+    Game* game;
+    int word;
+};
+
+TEST_F(PlayStateTest, AnExitAskedWhileTheGameStartsStaysAndItsNoGoesToTheStartQuestion)
+{
+    game->Key('U');
+    ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+    {
+        WordOnNextState exitDuringStart(game, CmdExit);
+        game->Key(WXK_RETURN);
+        RunFor(400);
+        EXPECT_TRUE(exitDuringStart.posted);
+    }
+    EXPECT_EQ(game->Current(), game->frame->playState);
+    ExpectLines("Biztos ki akarsz lépni?", HintConfirm);
+    game->Say(CmdNo);
+    ExpectLines("Kezdődhet a játék?", HintReady);
+    for (int i = 0; i < count; i++)
+        EXPECT_EQ(TheBoardView->GetCellSlot(i), i);
+}
+
 TEST_F(PlayStateTest, AGameFromShuffleToWin)
 {
     ClickToShuffle();

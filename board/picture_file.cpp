@@ -1,6 +1,7 @@
 #include "board/picture_file.h"
 
 #include "app/resource_images.h"
+#include "board/gif_decoder.h"
 #include "board/picture_check.h"
 
 #include <wx/ffile.h>
@@ -69,6 +70,8 @@ bool LoadPictureFile(const wxString& path, wxImage& image)
     wxImageHandler* handler = HandlerFor(bytes);
     if (handler == nullptr || !IsPictureDataSound(bytes.data(), bytes.size(), handler->GetType()))
         return false;
+    if (handler->GetType() == wxBITMAP_TYPE_GIF)
+        return DecodeGif(bytes.data(), bytes.size(), image);
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage loaded;
     if (!loaded.LoadFile(stream, handler->GetType()) || !loaded.IsOk())

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int TargetRate = 20000;
-constexpr int MaxChannels = 8;
 constexpr uint32_t MaxFormatChunkBytes = 1024;
 // Encoded bytes decoded and converted at a time: whole blocks of at most about this size
 // (a quarter of it for ADPCM, which decodes to four times its size). A recording of up to
@@ -73,8 +72,8 @@ bool IsAdpcm(uint16_t tag)
 bool FormatSupported(const WaveLayout& wave, std::string& error)
 {
     char text[96];
-    if (wave.channels == 0 || wave.channels > MaxChannels) {
-        std::snprintf(text, sizeof text, "unsupported format: %u channels (1 to %d)", wave.channels, MaxChannels);
+    if (wave.channels == 0 || wave.channels > MaxWaveChannels) {
+        std::snprintf(text, sizeof text, "unsupported format: %u channels (1 to %d)", wave.channels, MaxWaveChannels);
     } else if (wave.rate < MinWaveRate || wave.rate > MaxWaveRate) {
         std::snprintf(text, sizeof text, "unsupported sample rate %u Hz (%d to %d Hz)", wave.rate, MinWaveRate,
                       MaxWaveRate);

@@ -1,20 +1,19 @@
 #ifndef PIROLDA_TOOLS_RECOGNIZE_WAV_INPUT_H
 #define PIROLDA_TOOLS_RECOGNIZE_WAV_INPUT_H
 
+#include "platform/wave_clip.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// Recordings at rates outside these are refused: no microphone records them.
-constexpr int MinWaveRate = 4000;
-constexpr int MaxWaveRate = 384000;
 
 // Receives the converted samples, a block at a time.
 typedef void (*WaveSampleSink)(void* data, const int16_t* samples, std::size_t count);
 
 // Reads a WAVE file of any rate and channel count (PCM, float, A-law, mu-law, ADPCM) as
 // 16-bit mono at 20 000 Hz, the channels mixed and the rate converted, and hands it to the
-// sink in blocks, so that memory stays the same whatever the length. Only a regular file
+// sink in blocks, so that memory stays the same whatever the length. Rates and channel
+// counts outside the limits of platform/wave_clip.h are refused. Only a regular file
 // is opened. False with a short description of what is wrong in error (no such file,
 // not a WAVE file, cut short, unsupported format...); a file that fails while its samples
 // are read may already have given some to the sink. A file without samples is an empty

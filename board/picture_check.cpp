@@ -1,5 +1,7 @@
 #include "board/picture_check.h"
 
+#include "board/pnm_text.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -34,10 +36,21 @@ bool SizeAllowed(unsigned long long width, unsigned long long height)
     return width > 0 && height > 0 && width * height <= MaxPicturePixels;
 }
 
+// Signature, then the IHDR chunk's length and type, then width and height. Every chunk
+// must lie inside the data up to the IEND chunk: the decoder otherwise works its way
+// through a chunk of any claimed length, slowly.
 bool CheckPng(Bytes b)
 {
-    // Signature, then the IHDR chunk's length and type, then width and height.
-    return SizeAllowed(b.BE32(16), b.BE32(20)) && !b.bad;
+    if (!SizeAllowed(b.BE32(16), b.BE32(20)) || b.bad)
+        return false;
+    for (size_t at = 8;;) {
+        uint32_t length = b.BE32(at);
+        if (b.bad || !b.Has(at + 8, length) || !b.Has(at + 8 + length, 4))
+            return false;
+        if (std::memcmp(b.data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + size_t(length);
+    }
 }
 
 bool IsJpegFrameMarker(unsigned m)
@@ -188,75 +201,31 @@ bool CheckPcx(Bytes b)
     return true;
 }
 
-// Portable any-map: a text header of magic, width, height and (but for bitmaps) maximum,
-// then binary samples or text numbers.
-class PnmReader {
-public:
-    explicit PnmReader(Bytes& bytes) : b(bytes), at(2) {}
-
-    bool Number(unsigned long long& value)
-    {
-        SkipSpaceAndComments();
-        size_t start = at;
-        value = 0;
-        while (at < b.size && b.data[at] >= '0' && b.data[at] <= '9' && value < (1ULL << 40))
-            value = value * 10 + (b.data[at++] - '0');
-        return at > start;
-    }
-    unsigned long long CountTextSamples(bool singleDigits)
-    {
-        unsigned long long count = 0, ignored = 0;
-        for (;;) {
-            SkipSpaceAndComments();
-            if (at >= b.size)
-                return count;
-            if (singleDigits) {
-                if (b.data[at] != '0' && b.data[at] != '1')
-                    return count;
-                at++;
-            } else if (!Number(ignored)) {
-                return count;
-            }
-            count++;
-        }
-    }
-
-    Bytes& b;
-    size_t at;
-
-private:
-    void SkipSpaceAndComments()
-    {
-        while (at < b.size) {
-            unsigned char c = b.data[at];
-            if (c == '#') {
-                while (at < b.size && b.data[at] != '\n')
-                    at++;
-            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-                at++;
-            } else {
-                return;
-            }
-        }
-    }
-};
+// Text samples of portable any-map data from the reader's position on.
+unsigned long long CountTextSamples(PnmText& text, bool bits)
+{
+    unsigned long long count = 0, ignored = 0;
+    while (bits ? text.Bit(ignored) : text.Number(ignored))
+        count++;
+    return count;
+}
 
 bool CheckPnm(Bytes b)
 {
     unsigned kind = b.U8(1);
     if (b.U8(0) != 'P' || kind < '1' || kind > '6')
         return false;
-    PnmReader reader(b);
+    PnmText text(b.data, b.size, 2);
     unsigned long long width = 0, height = 0, maximum = 1;
-    if (!reader.Number(width) || !reader.Number(height) || !SizeAllowed(width, height))
+    if (!text.Number(width) || !text.Number(height) || !SizeAllowed(width, height))
         return false;
     bool bitmap = kind == '1' || kind == '4';
-    if (!bitmap && (!reader.Number(maximum) || maximum == 0 || maximum > 65535))
+    if (!bitmap && (!text.Number(maximum) || maximum == 0 || maximum > PnmMaxSample))
         return false;
     unsigned long long channels = (kind == '3' || kind == '6') ? 3 : 1;
     if (kind <= '3')
-        return reader.CountTextSamples(kind == '1') >= width * height * channels;
-    size_t data = reader.at + 1;  // one white-space byte ends the header
+        return CountTextSamples(text, kind == '1') >= width * height * channels;
+    size_t data = text.at + 1;  // one white-space byte ends the header
     unsigned long long needed = kind == '4' ? (width + 7) / 8 * height
                                             : width * height * channels * (maximum > 255 ? 2 : 1);
     return b.Has(data, 0) && needed <= b.size - data;

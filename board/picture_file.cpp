@@ -2,7 +2,9 @@
 
 #include "app/resource_images.h"
 #include "board/gif_decoder.h"
+#include "board/pcx_decoder.h"
 #include "board/picture_check.h"
+#include "board/pnm_decoder.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -70,8 +72,13 @@ bool LoadPictureFile(const wxString& path, wxImage& image)
     wxImageHandler* handler = HandlerFor(bytes);
     if (handler == nullptr || !IsPictureDataSound(bytes.data(), bytes.size(), handler->GetType()))
         return false;
+    // The toolkit's GIF, PCX and PNM decoders crash on some damaged files.
     if (handler->GetType() == wxBITMAP_TYPE_GIF)
         return DecodeGif(bytes.data(), bytes.size(), image);
+    if (handler->GetType() == wxBITMAP_TYPE_PCX)
+        return DecodePcx(bytes.data(), bytes.size(), image);
+    if (handler->GetType() == wxBITMAP_TYPE_PNM)
+        return DecodePnm(bytes.data(), bytes.size(), image);
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage loaded;
     if (!loaded.LoadFile(stream, handler->GetType()) || !loaded.IsOk())

@@ -3,9 +3,10 @@
 # Packages named as arguments are installed instead (the corpus builder uses that).
 set -e
 # The tests also speak words with espeak-ng and sox, read them with numpy and take
-# screenshots with ImageMagick.
-packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libsdl2-dev
-  fonts-urw-base35 xvfb xauth imagemagick espeak-ng sox python3 python3-numpy"
+# screenshots with ImageMagick; the fuzz targets are built with clang and its libFuzzer.
+packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libsdl2-dev libgif-dev
+  fonts-urw-base35 xvfb xauth imagemagick espeak-ng sox python3 python3-numpy
+  clang libclang-rt-dev"
 [ $# -eq 0 ] || packages="$*"
 missing=""
 for p in $packages; do

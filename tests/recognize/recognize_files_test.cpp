@@ -26,22 +26,49 @@ void Put16(std::string& out, uint16_t v)
     out.push_back(static_cast<char>(v >> 8));
 }
 
+// The fields of a WAVE header; by default 16-bit PCM, which the cases below spoil one at a
+// time.
+struct WaveFields {
+    uint16_t format = 1;
+    uint16_t channels = 1;
+    uint32_t rate = 20000;
+    uint16_t blockAlign = 2;
+    uint16_t bits = 16;
+    uint32_t fmtLength = 16;
+    uint32_t dataLength = 4000;
+    uint32_t dataBytes = 4000;  // actually present, as zeros
+};
+
+std::string WaveHeader(const WaveFields& f)
+{
+    std::string fmt;
+    Put16(fmt, f.format);
+    Put16(fmt, f.channels);
+    Put32(fmt, f.rate);
+    Put32(fmt, f.rate * f.blockAlign);
+    Put16(fmt, f.blockAlign);
+    Put16(fmt, f.bits);
+    fmt.resize(f.fmtLength, '\0');
+    std::string out = "RIFF";
+    Put32(out, static_cast<uint32_t>(20 + fmt.size() + f.dataBytes));
+    out += "WAVEfmt ";
+    Put32(out, f.fmtLength);
+    out += fmt + "data";
+    Put32(out, f.dataLength);
+    return out;
+}
+
+std::string WaveOf(const WaveFields& f)
+{
+    return WaveHeader(f) + std::string(f.dataBytes, '\0');
+}
+
 // A WAVE file with the given format tag, channels, rate and sample size around raw data.
 std::string Wave(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data)
 {
-    std::string out = "RIFF";
-    Put32(out, static_cast<uint32_t>(36 + data.size()));
-    out += "WAVEfmt ";
-    Put32(out, 16);
-    Put16(out, format);
-    Put16(out, channels);
-    Put32(out, rate);
-    Put32(out, rate * channels * bits / 8);
-    Put16(out, static_cast<uint16_t>(channels * bits / 8));
-    Put16(out, bits);
-    out += "data";
-    Put32(out, static_cast<uint32_t>(data.size()));
-    return out + data;
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+    return WaveHeader({format, channels, rate, align, bits, 16, length, length}) + data;
 }
 
 // A second of a 440 Hz tone between silences.
@@ -144,37 +171,6 @@ TEST_F(RecognizeFiles, BadFilesAreNamedAndTheOthersStillRun)
     EXPECT_EQ(Count(err, "float44k.wav"), 0u) << err;
     EXPECT_EQ(Count(err, "\n"), 4u) << err;
     EXPECT_EQ(out, alone);  // the good files give the same lines among bad ones
-}
-
-// A WAVE header of 16-bit PCM whose fields the cases below spoil one at a time.
-struct WaveFields {
-    uint16_t format = 1;
-    uint16_t channels = 1;
-    uint32_t rate = 20000;
-    uint16_t blockAlign = 2;
-    uint16_t bits = 16;
-    uint32_t fmtLength = 16;
-    uint32_t dataLength = 4000;
-    uint32_t dataBytes = 4000;  // actually present
-};
-
-std::string WaveOf(const WaveFields& f)
-{
-    std::string fmt;
-    Put16(fmt, f.format);
-    Put16(fmt, f.channels);
-    Put32(fmt, f.rate);
-    Put32(fmt, f.rate * f.blockAlign);
-    Put16(fmt, f.blockAlign);
-    Put16(fmt, f.bits);
-    fmt.resize(f.fmtLength, '\0');
-    std::string out = "RIFF";
-    Put32(out, static_cast<uint32_t>(20 + fmt.size() + f.dataBytes));
-    out += "WAVEfmt ";
-    Put32(out, f.fmtLength);
-    out += fmt + "data";
-    Put32(out, f.dataLength);
-    return out + std::string(f.dataBytes, '\0');
 }
 
 struct BadInput {

@@ -71,6 +71,21 @@ std::vector<int> RowOrder(int height, bool interlaced)
     return rows;
 }
 
+// A colour that no entry of the table has: of 257 candidates at most 256 are taken.
+wxColour UnusedColour(const ColorMapObject* colours)
+{
+    for (int k = 0;; k++) {
+        const unsigned char r = k & 255, g = k >> 8, b = 255;
+        bool taken = false;
+        for (int i = 0; i < colours->ColorCount && !taken; i++) {
+            const GifColorType& c = colours->Colors[i];
+            taken = c.Red == r && c.Green == g && c.Blue == b;
+        }
+        if (!taken)
+            return wxColour(r, g, b);
+    }
+}
+
 bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
 {
     if (DGifGetImageDesc(gif) != GIF_OK)
@@ -83,39 +98,34 @@ bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
     wxImage frame(width, height, true);
     if (!frame.IsOk())
         return false;
-    unsigned char* rgb = frame.GetData();
-    std::vector<unsigned char> alpha;
-    if (transparent >= 0)
-        alpha.assign(static_cast<std::size_t>(width) * height, wxIMAGE_ALPHA_OPAQUE);
+    const wxColour mask = UnusedColour(colours);
     bool anyTransparent = false;
+    unsigned char* rgb = frame.GetData();
     std::vector<GifPixelType> line(width);
     for (int y : RowOrder(height, gif->Image.Interlace)) {
         if (DGifGetLine(gif, line.data(), width) != GIF_OK)
             return false;
-        for (int x = 0; x < width; x++) {
-            const std::size_t at = static_cast<std::size_t>(y) * width + x;
+        unsigned char* out = rgb + 3 * static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; x++, out += 3) {
             const int index = line[x];
-            if (index < colours->ColorCount) {
-                const GifColorType& c = colours->Colors[index];
-                rgb[3 * at] = c.Red;
-                rgb[3 * at + 1] = c.Green;
-                rgb[3 * at + 2] = c.Blue;
-            }
             if (index == transparent) {
-                alpha[at] = wxIMAGE_ALPHA_TRANSPARENT;
+                out[0] = mask.Red();
+                out[1] = mask.Green();
+                out[2] = mask.Blue();
                 anyTransparent = true;
+            } else if (index < colours->ColorCount) {
+                const GifColorType& c = colours->Colors[index];
+                out[0] = c.Red;
+                out[1] = c.Green;
+                out[2] = c.Blue;
             }
         }
     }
-    if (anyTransparent) {
-        frame.SetAlpha();
-        std::memcpy(frame.GetAlpha(), alpha.data(), alpha.size());
-        frame.ConvertAlphaToMask();
-    }
+    if (anyTransparent)
+        frame.SetMaskColour(mask.Red(), mask.Green(), mask.Blue());
     image = frame;
     return true;
 }
-
 }
 
 bool DecodeGif(const unsigned char* data, std::size_t size, wxImage& image)

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -329,6 +331,20 @@ TEST_F(PictureLoad, InterlacedGifRowsComeBackInOrder)
     const int order[] = {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9, 11};
     for (int stored = 0; stored < 12; stored++)
         EXPECT_EQ(image.GetRed(0, order[stored]), (stored * 16 * 7) & 255) << stored;
+}
+
+// The fuzzing seeds: small files of every format as common tools write them.
+TEST_F(PictureLoad, SeedPicturesOfEveryFormatLoad)
+{
+    const char* source = std::getenv("PIROLDA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    wxArrayString seeds;
+    wxDir::GetAllFiles(wxString::FromUTF8(source) + wxS("/tests/fuzz/picture/seeds"), &seeds);
+    EXPECT_GE(seeds.size(), 20u);
+    for (const wxString& seed : seeds) {
+        wxImage image;
+        EXPECT_TRUE(LoadPictureImage(seed, image)) << seed.utf8_str().data();
+    }
 }
 
 TEST_F(PictureLoad, DamagedFilesLoadAsNoPicture)

@@ -71,21 +71,6 @@ std::vector<int> RowOrder(int height, bool interlaced)
     return rows;
 }
 
-// A colour that no entry of the table has: of 257 candidates at most 256 are taken.
-wxColour UnusedColour(const ColorMapObject* colours)
-{
-    for (int k = 0;; k++) {
-        const unsigned char r = k & 255, g = k >> 8, b = 255;
-        bool taken = false;
-        for (int i = 0; i < colours->ColorCount && !taken; i++) {
-            const GifColorType& c = colours->Colors[i];
-            taken = c.Red == r && c.Green == g && c.Blue == b;
-        }
-        if (!taken)
-            return wxColour(r, g, b);
-    }
-}
-
 bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
 {
     if (DGifGetImageDesc(gif) != GIF_OK)
@@ -98,31 +83,32 @@ bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
     wxImage frame(width, height, true);
     if (!frame.IsOk())
         return false;
-    const wxColour mask = UnusedColour(colours);
-    bool anyTransparent = false;
     unsigned char* rgb = frame.GetData();
+    unsigned char* alpha = nullptr;  // made at the first transparent pixel
     std::vector<GifPixelType> line(width);
     for (int y : RowOrder(height, gif->Image.Interlace)) {
         if (DGifGetLine(gif, line.data(), width) != GIF_OK)
             return false;
-        unsigned char* out = rgb + 3 * static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; x++, out += 3) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; x++) {
             const int index = line[x];
-            if (index == transparent) {
-                out[0] = mask.Red();
-                out[1] = mask.Green();
-                out[2] = mask.Blue();
-                anyTransparent = true;
-            } else if (index < colours->ColorCount) {
+            if (index < colours->ColorCount) {
                 const GifColorType& c = colours->Colors[index];
+                unsigned char* out = rgb + 3 * (rowStart + x);
                 out[0] = c.Red;
                 out[1] = c.Green;
                 out[2] = c.Blue;
             }
+            if (index == transparent) {
+                if (alpha == nullptr) {
+                    frame.SetAlpha();
+                    alpha = frame.GetAlpha();
+                    std::memset(alpha, wxIMAGE_ALPHA_OPAQUE, static_cast<std::size_t>(width) * height);
+                }
+                alpha[rowStart + x] = wxIMAGE_ALPHA_TRANSPARENT;
+            }
         }
     }
-    if (anyTransparent)
-        frame.SetMaskColour(mask.Red(), mask.Green(), mask.Blue());
     image = frame;
     return true;
 }

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 // Decodes the first frame of GIF data with giflib: the frame's own size, its colour table
-// (or the global one), interlacing undone. A transparent colour becomes the image's mask,
-// as binary transparency of the other formats does. False for data giflib refuses, a frame
+// (or the global one), interlacing undone. Pixels of the transparent colour get alpha 0
+// (the others 255), as the transparency of a PNG does. False for data giflib refuses, a frame
 // without colours or one larger than MaxPicturePixels; the image is then left as it was.
 bool DecodeGif(const unsigned char* data, std::size_t size, wxImage& image);
 

@@ -298,27 +298,25 @@ Bytes TransparentGif(int width, int height, unsigned char transparent)
     return gif;
 }
 
-TEST_F(PictureLoad, GifTransparencyBecomesTheMask)
+TEST_F(PictureLoad, GifTransparencyBecomesAlpha)
 {
     wxImage image;
     ASSERT_TRUE(LoadPictureImage(Write({"transparent.gif", TransparentGif(64, 48, 7 * 3)}), image));
-    ASSERT_TRUE(image.HasMask());
-    EXPECT_FALSE(image.HasAlpha());
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_FALSE(image.HasMask());
     int hidden = 0;
     for (int i = 0; i < 64 * 48; i++) {
-        const int x = i % 64, y = i / 64;
-        const bool masked = image.IsTransparent(x, y);
-        EXPECT_EQ(masked, ((i * 7) & 255) == 21) << x << "," << y;
-        if (!masked) {
-            // Colour k of the table is (k, 255 - k, 128).
-            EXPECT_EQ(image.GetRed(x, y), (i * 7) & 255);
-            EXPECT_EQ(image.GetGreen(x, y), 255 - ((i * 7) & 255));
-        }
-        hidden += masked;
+        const int x = i % 64, y = i / 64, index = (i * 7) & 255;
+        const bool clear = index == 21;
+        EXPECT_EQ(image.GetAlpha(x, y), clear ? wxIMAGE_ALPHA_TRANSPARENT : wxIMAGE_ALPHA_OPAQUE) << x << "," << y;
+        // Colour k of the table is (k, 255 - k, 128), under transparent pixels too.
+        EXPECT_EQ(image.GetRed(x, y), index);
+        EXPECT_EQ(image.GetGreen(x, y), 255 - index);
+        hidden += clear;
     }
     EXPECT_GT(hidden, 0);
     ASSERT_TRUE(LoadPictureImage(Write({"opaque.gif", Gif(64, 48)}), image));
-    EXPECT_FALSE(image.HasMask());
+    EXPECT_FALSE(image.HasAlpha());
 }
 
 TEST_F(PictureLoad, InterlacedGifRowsComeBackInOrder)

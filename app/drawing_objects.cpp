@@ -68,7 +68,7 @@ void CreateGdiObjects()
     CreateOnce<wxFont>(BoldFont, [] { return CopyOfSmallFont(10, wxFONTWEIGHT_BOLD); });
     CreateOnce<wxFont>(NormalFont, [] { return CopyOfSmallFont(10, wxFONTWEIGHT_NORMAL); });
     CreateOnce<wxFont>(HugeFont, [] { return CopyOfSmallFont(300, wxFONTWEIGHT_NORMAL); });
-    CreateOnce<wxColour>(LightYellowColour, [] { return new wxColour(255, 255, 205); });
+    CreateOnce<wxColour>(LightYellowColour, [] { return new wxColour(LightYellowRgb()); });
     CreateOnce<wxColour>(PinkColour, [] { return new wxColour(255, 220, 220); });
     CreateOnce<wxColour>(RedColour, [] { return new wxColour(255, 0, 0); });
     CreateOnce<wxPen>(LightYellowPen, [] { return PenOf(*LightYellowColour); });

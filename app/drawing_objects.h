@@ -23,6 +23,12 @@ extern wxBrush* LightYellowBrush;
 extern wxBrush* PinkBrush;
 extern wxBrush* RedBrush;
 
+// The colour of LightYellowColour, also before CreateGdiObjects.
+inline wxColour LightYellowRgb()
+{
+    return wxColour(255, 255, 205);
+}
+
 // Creates each object whose global is still null.
 void CreateGdiObjects();
 

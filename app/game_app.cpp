@@ -1,19 +1,27 @@
 #include "app/game_app.h"
 
-#include "app/main_frame.h"
-
 #include <wx/image.h>
 #include <wx/intl.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
 bool GameApp::OnInit()
 {
+    SetSignalHandler(SIGTERM, OnTerminateSignal);
+    SetSignalHandler(SIGINT, OnTerminateSignal);
     srand(static_cast<unsigned>(time(nullptr)));
     wxInitAllImageHandlers();
     mainFrame = new MainFrame(nullptr, wxGetTranslation(wxS("Pirolda")), 150, 50, 800, 630);
     SetTopWindow(mainFrame);
     mainFrame->Show(true);
     return true;
+}
+
+void GameApp::OnTerminateSignal(int)
+{
+    GameApp& app = wxGetApp();
+    if (app.mainFrame)
+        app.mainFrame->Close(true);
 }

@@ -8,15 +8,21 @@
 #include "app/resource_images.h"
 #include "app/status_panel.h"
 #include "board/board_view.h"
+#include "board/fit_picture.h"
 #include "dialogue/dialog_state.h"
 #include "dialogue/picture_choice_state.h"
 #include "dialogue/play_state.h"
 #include "dialogue/terms_state.h"
+#include "platform/native_window_loss.h"
 #include "recognizer/recognizer_thread.h"
 
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/stopwatch.h>
+
+#include <algorithm>
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_PAINT(MainFrame::OnPaint)
@@ -40,10 +46,13 @@ const float DefaultSensitivity = 30.0f;  // dB
 MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int width,
                      int height)
     : wxFrame(parent, MainFrameId, title, wxPoint(x, y), wxSize(width, height),
-              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxSUNKEN_BORDER | wxCLIP_CHILDREN,
+              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxSUNKEN_BORDER |
+                  wxCLIP_CHILDREN,
               wxString::FromAscii(wxFrameNameStr))
 {
     closing = false;
+    destroyAsked = false;
+    CloseOnNativeWindowLoss(this);
     SetIcons(LoadResourceIcons("i_pirolda"));
     wxLog::EnableLogging(false);
     CreateGdiObjects();
@@ -75,10 +84,13 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int 
 MainFrame::~MainFrame()
 {
     closing = true;
-    WaitForPrompt();
+    // Closing the capture device waits for its queued buffers (up to 1.28 s, dispatching):
+    // that time counts towards the prompt's two seconds instead of following them.
+    const wxStopWatch sinceClose;
+    StopRecognizer();
+    WaitForPrompt(sinceClose.Time());
     delete levelTimer;
     delete helpFrame;
-    StopRecognizer();
     DeleteStates();
     DeleteBoardView();
     DeleteAnimator();
@@ -90,12 +102,21 @@ MainFrame::~MainFrame()
     TheHeaderPane = nullptr;
 }
 
+bool MainFrame::Destroy()
+{
+    if (closing || destroyAsked)
+        return true;
+    destroyAsked = true;
+    return wxFrame::Destroy();
+}
+
 void MainFrame::Relayout()
 {
     const wxPoint o = GetClientAreaOrigin();
     const wxSize view = TheBoardView != nullptr ? TheBoardView->GetViewSize() : wxSize(-1, -1);
     const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
     const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
+    const wxSize before = GetSize();
     SetClientSize(view.x + 4, hH + sH + view.y + 10);
     if (TheHeaderPane != nullptr)
         TheHeaderPane->SetSize(o.x + 2, o.y + 2, view.x, hH, wxSIZE_ALLOW_MINUS_ONE);
@@ -103,6 +124,41 @@ void MainFrame::Relayout()
         TheStatusPanel->SetSize(o.x + 2, o.y + hH + 5, view.x, sH, wxSIZE_ALLOW_MINUS_ONE);
     if (TheBoardView != nullptr)
         TheBoardView->SetSize(view);
+    if (GetSize() != before)
+        KeepOnScreen();
+}
+
+wxRect MainFrame::WorkArea() const
+{
+    int display = wxDisplay::GetFromWindow(this);
+    if (display == wxNOT_FOUND)
+        display = 0;
+    return wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+}
+
+// Moves the whole frame into the work area, never cutting it; a frame larger than the
+// area keeps its top left corner (and so its title bar) inside.
+void MainFrame::KeepOnScreen()
+{
+    const wxRect area = WorkArea();
+    const wxRect frame = GetRect();
+    const int x = std::max(area.x, std::min(frame.x, area.GetRight() + 1 - frame.width));
+    const int y = std::max(area.y, std::min(frame.y, area.GetBottom() + 1 - frame.height));
+    if (x != frame.x || y != frame.y)
+        Move(x, y);
+}
+
+wxSize MainFrame::PictureFittingDisplay() const
+{
+    const wxSize display = wxGetDisplaySize();
+    const wxRect area = WorkArea();
+    const wxSize decorations = GetSize() - GetClientSize();
+    const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
+    const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
+    const int aroundWidth = decorations.x + 4;
+    const int aroundHeight = decorations.y + hH + sH + 10;
+    return wxSize(std::min(display.x, area.width - aroundWidth),
+                  std::min(display.y, area.height - aroundHeight + DisplayHeightReserve));
 }
 
 void MainFrame::OnPaint(wxPaintEvent& event)

@@ -26,8 +26,21 @@ public:
     MainFrame(wxWindow* parent, const wxString& title, int x, int y, int width, int height);
     ~MainFrame() override;
 
-    // Sizes the client area to the board view and the panes and places the panes.
+    // Sizes the client area to the board view and the panes and places the panes; a frame
+    // that changed size is moved back into the work area of its display where it left it.
     void Relayout();
+    // The state that receives the commands; none before and after the chain.
+    const DialogState* CurrentState() const { return currentState; }
+
+    // The display size that the picture fitting rule is to be applied to: the display's,
+    // made smaller where the rule would leave the frame, with its panes and the window
+    // manager's decorations, larger than the work area of the frame's display.
+    wxSize PictureFittingDisplay() const;
+
+    // Every close road ends here (the close box, a signal, a state's Close, the end of the
+    // chain); only the first request destroys the frame, later ones and any that come
+    // while the destructor waits are ignored.
+    bool Destroy() override;
 
 protected:
     int recognizerState;
@@ -41,8 +54,12 @@ protected:
     DialogState* currentState;  // receives the commands; none before and after the chain
     wxString sensitivityText;
     bool closing;  // set by the destructor: every handler returns at once
+    bool destroyAsked;  // the frame is already on its way out
 
 private:
+    // The work area of the display the frame is on.
+    wxRect WorkArea() const;
+    void KeepOnScreen();
     void StartRecognizer();
     void StopRecognizer();
     void CreateStates();

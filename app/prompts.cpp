@@ -37,7 +37,9 @@ void PlayWaveResource(const char* name)
     SoundPlayWave(clip->data, clip->size);
 }
 
-void WaitForPrompt()
+void WaitForPrompt(long alreadyWaitedMs)
 {
-    WaitDispatching(2000);
+    const long promptWaitMs = 2000;
+    if (alreadyWaitedMs < promptWaitMs)
+        WaitDispatching(promptWaitMs - alreadyWaitedMs);
 }

@@ -12,7 +12,8 @@ extern void (*PromptPlayer)(const char* name);
 // The playback call behind PlayPrompt: an unknown name or a missing device plays nothing.
 void PlayWaveResource(const char* name);
 
-// Waits two seconds while the event loop goes on dispatching.
-void WaitForPrompt();
+// Waits, while the event loop goes on dispatching, what is left of two seconds when
+// alreadyWaitedMs of them have passed in other dispatching waits.
+void WaitForPrompt(long alreadyWaitedMs = 0);
 
 #endif

@@ -19,6 +19,40 @@ void FillRect(wxDC& dc, const wxColour& colour, int x, int y, int w, int h)
     dc.SetBrush(wxBrush(colour));
     dc.DrawRectangle(x, y, w, h);
 }
+
+// The pixels a text in the context's font covers, relative to where it is drawn: accents
+// on capitals rise above the box GetTextExtent reports. Drawn once into a scratch picture
+// with room of one text height on every side; an empty result for a text without ink.
+wxRect TextInkBounds(const wxDC& dc, const wxString& text)
+{
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    const int margin = std::max<int>(h, 1);
+    wxBitmap scratch(w + 2 * margin, h + 2 * margin, 24);
+    {
+        wxMemoryDC scratchDc(scratch);
+        scratchDc.SetBackground(*wxWHITE_BRUSH);
+        scratchDc.Clear();
+        UseExactPixels(scratchDc);
+        scratchDc.SetFont(dc.GetFont());
+        scratchDc.SetTextForeground(*wxBLACK);
+        scratchDc.DrawText(text, margin, margin);
+    }
+    const wxImage image = scratch.ConvertToImage();
+    const unsigned char* rgb = image.GetData();
+    int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.GetHeight(); y++)
+        for (int x = 0; x < image.GetWidth(); x++, rgb += 3)
+            if (rgb[0] != 255 || rgb[1] != 255 || rgb[2] != 255) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return wxRect();
+    return wxRect(left - margin, top - margin, right - left + 1, bottom - top + 1);
+}
 }
 
 wxBEGIN_EVENT_TABLE(StatusPanel, wxWindow)
@@ -83,6 +117,16 @@ wxRect StatusPanel::TextRect(wxDC& dc, const StatusItem& item) const
     return Place(item, w, h, false);
 }
 
+wxRect StatusPanel::InkRect(wxDC& dc, const StatusItem& item) const
+{
+    const wxRect box = TextRect(dc, item);
+    wxRect ink = TextInkBounds(dc, item.text);
+    if (ink.IsEmpty())
+        return box;
+    ink.Offset(box.GetPosition());
+    return ink.Union(box);
+}
+
 wxRect StatusPanel::IconRect(const StatusItem& item) const
 {
     const bool ok = item.icon->IsOk();
@@ -115,10 +159,13 @@ void StatusPanel::DrawItemText(wxMemoryDC& dc, int index)
     const StatusItem& item = *items[index];
     if (item.text.empty())
         return;
-    wxRect rect = TextRect(dc, item);
+    wxRect rect = InkRect(dc, item);
+    // Whole pixels, as the scratch picture of InkRect has them, whatever drew before.
+    UseExactPixels(dc);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(item.text, rect.x, rect.y);
+    const wxRect box = TextRect(dc, item);
+    dc.DrawText(item.text, box.x, box.y);
     Dirty(rect);
 }
 
@@ -127,7 +174,7 @@ void StatusPanel::EraseItemText(wxMemoryDC& dc, int index)
     const StatusItem& item = *items[index];
     if (item.text.empty())
         return;
-    wxRect rect = TextRect(dc, item).Inflate(1);
+    wxRect rect = InkRect(dc, item).Inflate(1);
     FillBackground(dc, rect);
     Dirty(rect);
 }

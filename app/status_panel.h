@@ -52,6 +52,8 @@ private:
     // Rectangle of something w x h placed by an item; icons sit one pixel nearer the right.
     wxRect Place(const StatusItem& item, int w, int h, bool isIcon) const;
     wxRect TextRect(wxDC& dc, const StatusItem& item) const;
+    // The text's box grown by what its glyphs draw outside it.
+    wxRect InkRect(wxDC& dc, const StatusItem& item) const;
     wxRect IconRect(const StatusItem& item) const;
     wxRect MeterRect() const;
     void Dirty(const wxRect& rect);

@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 class MouseForwardingBitmap;
+struct ReducedPicture;
 
 // One cell of the board view: a bitmap that stands in one slot or slides between two.
 struct BoardCell {
@@ -103,6 +104,8 @@ private:
     friend bool AnimStep(int cell, float delta, void* view);
 
     bool SetCellFlag(int i, bool BoardCell::*flag, bool on, bool flush);
+    wxSize ThumbnailSize(const wxSize& pictureSize) const;
+    bool SetThumbnail(int i, const ReducedPicture& picture);
     void FillBackBuffer();
     wxBitmap HighlightedBitmap(const wxBitmap& bitmap) const;
 

@@ -3,8 +3,8 @@
 
 #include "app/and_blit.h"
 #include "app/drawing_objects.h"
-#include "board/fit_picture.h"
 #include "board/picture_file.h"
+#include "board/picture_scale.h"
 
 #include <wx/dcmemory.h>
 
@@ -29,8 +29,9 @@ wxBitmap BlankBitmap(int width, int height)
 
 bool BoardView::LoadCellPicture(int i, const wxString& path)
 {
-    wxImage image;
-    if (!LoadPictureImage(path, image) || !SetPicture(i, image, -1, -1))
+    ReducedPicture picture;
+    const PictureSizeNeed need = [this](const wxSize& full) { return ThumbnailSize(full); };
+    if (!LoadReducedPicture(path, need, picture) || !SetThumbnail(i, picture))
         return false;
     cells[i]->name = path;
     return true;
@@ -77,23 +78,41 @@ bool BoardView::SetPicture(int index, const wxImage& picture, int pictureCols, i
         return true;
     }
 
-    if (!IsValidCell(index))
-        return false;
-    double w = picture.GetWidth(), h = picture.GetHeight();
+    ReducedPicture whole;
+    whole.image = picture;
+    whole.fullSize = picture.GetSize();
+    return SetThumbnail(index, whole);
+}
+
+// The thumbnail fills the tile less its margins in the direction that limits it; a picture
+// too thin for a pixel keeps one.
+wxSize BoardView::ThumbnailSize(const wxSize& pictureSize) const
+{
+    double w = pictureSize.GetWidth(), h = pictureSize.GetHeight();
     double sx = (TileWidth() - 2.0 * frameWidth - 2) / w;
     double sy = (TileHeight() - 2.0 * frameWidth - 2) / h;
     double s = sx > sy ? sy : sx;
     int nw = static_cast<int>(w * s);
     int nh = static_cast<int>(h * s);
-    wxBitmap scaled(ScalePicture(picture, nw, nh), wxBITMAP_SCREEN_DEPTH);
-    nw = scaled.GetWidth();
-    nh = scaled.GetHeight();
-    wxBitmap bitmap = BlankBitmap(nw + 2 * frameWidth + 2, nh + 2 * frameWidth + 2);
+    return wxSize(nw < 1 ? 1 : nw, nh < 1 ? 1 : nh);
+}
+
+bool BoardView::SetThumbnail(int i, const ReducedPicture& picture)
+{
+    if (!IsValidCell(i))
+        return false;
+    const wxSize size = ThumbnailSize(picture.fullSize);
+    const wxImage image = ScaleReducedPicture(picture, size.GetWidth(), size.GetHeight());
+    if (!image.IsOk())
+        return false;
+    wxBitmap scaled(image, wxBITMAP_SCREEN_DEPTH);
+    wxBitmap bitmap = BlankBitmap(size.GetWidth() + 2 * frameWidth + 2,
+                                  size.GetHeight() + 2 * frameWidth + 2);
     {
         wxMemoryDC dc(bitmap);
         dc.DrawBitmap(scaled, frameWidth + 1, frameWidth + 1, false);
     }
-    cells[index]->bitmap = bitmap;
+    cells[i]->bitmap = bitmap;
     return true;
 }
 

@@ -1,65 +1,125 @@
 #include "board/fit_picture.h"
 
-#include <wx/gdicmn.h>
+#include "board/picture_file.h"
+#include "board/picture_scale.h"
+
+#include <vector>
 
 namespace {
 
 // The board is never narrower than this.
 const int MinPictureWidth = 460;
-// Room left on the display for the window's panes and frame.
-const int DisplayHeightReserve = 110;
 // Smallest height-to-width ratio kept; flatter pictures are stretched to it.
 const float MinHeightRatio = 0.3f;
 // Ratios within this of 1 (either way) count as nearly square.
 const float SquareRatioLimit = 0.8f;
 
-void ScaleTo(wxImage& image, int width, int height)
+// The sizes a picture passes through while it is fitted: its own, then one per scaling step
+// (the width step, the stretch to the smallest ratio, the squash to the display's height).
+struct FitSteps {
+    wxSize sizes[4];
+    int count = 0;
+
+    void Add(int width, int height) { sizes[count++] = wxSize(width, height); }
+    const wxSize& Last() const { return sizes[count - 1]; }
+};
+
+// A scaled dimension, truncated; false when it leaves no pixel or is too large for an int.
+bool Dimension(double value, int& result)
 {
-    image = ScalePicture(image, width, height);
+    if (!(value >= 1) || value >= 2147483648.0)
+        return false;
+    result = static_cast<int>(value);
+    return true;
 }
 
-void ScaleBy(wxImage& image, float factor)
+bool PlanFit(const wxSize& size, int displayWidth, int displayHeight, FitSteps& steps)
 {
-    ScaleTo(image, static_cast<int>(image.GetWidth() * static_cast<double>(factor)),
-            static_cast<int>(image.GetHeight() * static_cast<double>(factor)));
+    int width = size.GetWidth(), height = size.GetHeight();
+    if (width <= 0 || height <= 0)
+        return false;
+    steps.Add(width, height);
+
+    if (width < MinPictureWidth || width > displayWidth) {
+        const int target = width < MinPictureWidth ? MinPictureWidth : displayWidth;
+        const double factor = static_cast<float>(static_cast<double>(target) / width);
+        if (!Dimension(width * factor, width) || !Dimension(height * factor, height))
+            return false;
+        steps.Add(width, height);
+    }
+
+    const double ratio = static_cast<double>(height) / width;
+    if (ratio < static_cast<double>(MinHeightRatio)) {
+        const float r = static_cast<float>(ratio);
+        if (!Dimension(height * static_cast<double>(MinHeightRatio) / static_cast<double>(r), height))
+            return false;
+        steps.Add(width, height);
+    }
+
+    if (height > displayHeight - DisplayHeightReserve) {
+        if (!Dimension(displayHeight - DisplayHeightReserve, height))
+            return false;
+        steps.Add(width, height);
+    }
+    return true;
 }
 
-}
-
-wxImage ScalePicture(const wxImage& image, int width, int height)
-{
-    return image.Scale(width < 1 ? 1 : width, height < 1 ? 1 : height, wxIMAGE_QUALITY_NEAREST);
-}
-
-bool FitPicture(wxImage& image)
-{
-    int displayWidth = 0, displayHeight = 0;
-    wxDisplaySize(&displayWidth, &displayHeight);
-    return FitPictureToDisplay(image, displayWidth, displayHeight);
 }
 
 bool FitPictureToDisplay(wxImage& image, int displayWidth, int displayHeight)
 {
-    if (image.GetWidth() <= 0 || image.GetHeight() <= 0)
+    if (!image.IsOk())
         return false;
+    ReducedPicture whole;
+    whole.image = image;
+    whole.fullSize = image.GetSize();
+    return FitReducedPicture(whole, displayWidth, displayHeight, image);
+}
 
-    int width = image.GetWidth();
-    if (width < MinPictureWidth)
-        ScaleBy(image, static_cast<float>(static_cast<double>(MinPictureWidth) / width));
-    else if (width > displayWidth)
-        ScaleBy(image, static_cast<float>(static_cast<double>(displayWidth) / width));
-
-    double ratio = static_cast<double>(image.GetHeight()) / image.GetWidth();
-    if (ratio < static_cast<double>(MinHeightRatio)) {
-        float r = static_cast<float>(ratio);
-        ScaleTo(image, image.GetWidth(),
-                static_cast<int>(image.GetHeight() * static_cast<double>(MinHeightRatio) /
-                                 static_cast<double>(r)));
-    }
-
-    if (image.GetHeight() > displayHeight - DisplayHeightReserve)
-        ScaleTo(image, image.GetWidth(), displayHeight - DisplayHeightReserve);
+bool FittedPictureSize(const wxSize& size, int displayWidth, int displayHeight, wxSize& fitted)
+{
+    FitSteps steps;
+    if (!PlanFit(size, displayWidth, displayHeight, steps))
+        return false;
+    fitted = steps.Last();
     return true;
+}
+
+bool FitReducedPicture(const ReducedPicture& picture, int displayWidth, int displayHeight,
+                       wxImage& fitted)
+{
+    FitSteps steps;
+    if (!picture.image.IsOk() || !PlanFit(picture.fullSize, displayWidth, displayHeight, steps))
+        return false;
+    if (steps.count == 1 && picture.reduction == 1) {
+        fitted = picture.image;
+        return true;
+    }
+    std::vector<int> columns = IdentityIndices(steps.Last().GetWidth());
+    std::vector<int> rows = IdentityIndices(steps.Last().GetHeight());
+    for (int k = steps.count - 1; k > 0; k--) {
+        ThroughNearestScale(columns, steps.sizes[k - 1].GetWidth(), steps.sizes[k].GetWidth());
+        ThroughNearestScale(rows, steps.sizes[k - 1].GetHeight(), steps.sizes[k].GetHeight());
+    }
+    wxImage result = PickPixels(picture, columns, rows);
+    if (!result.IsOk())
+        return false;
+    fitted = result;
+    return true;
+}
+
+bool LoadFittedPicture(const wxString& path, int displayWidth, int displayHeight,
+                       wxImage& picture)
+{
+    // A picture the fitting refuses needs no pixels worth decoding.
+    const PictureSizeNeed need = [displayWidth, displayHeight](const wxSize& full) {
+        wxSize fitted(1, 1);
+        FittedPictureSize(full, displayWidth, displayHeight, fitted);
+        return fitted;
+    };
+    ReducedPicture loaded;
+    return LoadReducedPicture(path, need, loaded) &&
+           FitReducedPicture(loaded, displayWidth, displayHeight, picture);
 }
 
 int AspectClass(const wxImage& image)

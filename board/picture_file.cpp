@@ -1,10 +1,14 @@
 #include "board/picture_file.h"
 
+#include "app/drawing_objects.h"
 #include "app/resource_images.h"
 #include "board/gif_decoder.h"
+#include "board/jpeg_reduced_decode.h"
 #include "board/pcx_decoder.h"
+#include "board/picture_background.h"
 #include "board/picture_check.h"
 #include "board/pnm_decoder.h"
+#include "platform/file_names.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -13,7 +17,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,15 +41,17 @@ bool LoadResourcePicture(const wxString& name, wxImage& image)
     return true;
 }
 
-// Only regular files are opened: a pipe or device would block or never end.
+// Only regular files are opened: a pipe or device would block or never end. The path's
+// bytes on disk are opened, whatever they decode to.
 bool ReadRegularFile(const wxString& path, std::vector<unsigned char>& bytes)
 {
-    wxStructStat status;
-    if (wxStat(path, &status) != 0 || !S_ISREG(status.st_mode))
+    const std::string name = PathOnDisk(path);
+    struct stat status;
+    if (name.empty() || stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     if (status.st_size <= 0 || status.st_size > MaxPictureFileBytes)
         return false;
-    wxFFile file(path, wxS("rb"));
+    wxFFile file(fopen(name.c_str(), "rb"));
     if (!file.IsOpened())
         return false;
     bytes.resize(static_cast<size_t>(status.st_size));
@@ -64,7 +72,7 @@ wxImageHandler* HandlerFor(const std::vector<unsigned char>& bytes)
     return nullptr;
 }
 
-bool LoadPictureFile(const wxString& path, wxImage& image)
+bool LoadPictureFile(const wxString& path, const PictureSizeNeed& need, ReducedPicture& picture)
 {
     std::vector<unsigned char> bytes;
     if (!ReadRegularFile(path, bytes))
@@ -72,27 +80,48 @@ bool LoadPictureFile(const wxString& path, wxImage& image)
     wxImageHandler* handler = HandlerFor(bytes);
     if (handler == nullptr || !IsPictureDataSound(bytes.data(), bytes.size(), handler->GetType()))
         return false;
+    if (handler->GetType() == wxBITMAP_TYPE_JPEG) {
+        const JpegDecodeResult jpeg = DecodeJpegReduced(bytes.data(), bytes.size(), need, picture);
+        if (jpeg != JpegDecodeResult::LeftToToolkit)
+            return jpeg == JpegDecodeResult::Decoded;
+    }
     // The toolkit's GIF, PCX and PNM decoders crash on some damaged files.
     if (handler->GetType() == wxBITMAP_TYPE_GIF)
-        return DecodeGif(bytes.data(), bytes.size(), image);
+        return DecodeGif(bytes.data(), bytes.size(), picture.image);
     if (handler->GetType() == wxBITMAP_TYPE_PCX)
-        return DecodePcx(bytes.data(), bytes.size(), image);
+        return DecodePcx(bytes.data(), bytes.size(), picture.image);
     if (handler->GetType() == wxBITMAP_TYPE_PNM)
-        return DecodePnm(bytes.data(), bytes.size(), image);
+        return DecodePnm(bytes.data(), bytes.size(), picture.image);
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage loaded;
     if (!loaded.LoadFile(stream, handler->GetType()) || !loaded.IsOk())
         return false;
-    image = loaded;
+    picture.image = loaded;
     return true;
 }
 
 }
 
-bool LoadPictureImage(const wxString& path, wxImage& image)
+bool LoadReducedPicture(const wxString& path, const PictureSizeNeed& need, ReducedPicture& picture)
 {
     wxLogNull quiet;
-    if (path.StartsWith(ResourcePrefix))
-        return LoadResourcePicture(path.Mid(ResourcePrefix.length()), image);
-    return LoadPictureFile(path, image);
+    ReducedPicture loaded;
+    const bool read = path.StartsWith(ResourcePrefix)
+                          ? LoadResourcePicture(path.Mid(ResourcePrefix.length()), loaded.image)
+                          : LoadPictureFile(path, need, loaded);
+    if (!read || !FlattenOntoBackground(loaded.image, LightYellowRgb()))
+        return false;
+    if (loaded.reduction == 1)
+        loaded.fullSize = loaded.image.GetSize();
+    picture = loaded;
+    return true;
+}
+
+bool LoadPictureImage(const wxString& path, wxImage& image)
+{
+    ReducedPicture picture;
+    if (!LoadReducedPicture(path, PictureSizeNeed(), picture))
+        return false;
+    image = picture.image;
+    return true;
 }

@@ -28,6 +28,11 @@ DialogState::~DialogState()
     *alive = false;
 }
 
+bool DialogState::IsCurrent() const
+{
+    return frame == nullptr || frame->CurrentState() == this;
+}
+
 void DialogState::Post(int code)
 {
     if (frame == nullptr)

@@ -28,6 +28,8 @@ public:
     virtual void OnCommand(int code, long extra) = 0;
 
     void SetNext(DialogState* state) { next = state; }
+    // True while the frame hands its commands to this state (always without a frame).
+    bool IsCurrent() const;
 
     // Posts code to the frame, to be handled on a later turn of the event loop.
     void Post(int code);

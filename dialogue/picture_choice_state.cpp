@@ -3,11 +3,17 @@
 #include "app/commands.h"
 #include "app/panes.h"
 #include "board/board_view.h"
+#include "dialogue/name_order.h"
 #include "dialogue/play_state.h"
+#include "platform/directory_listing.h"
+#include "platform/file_names.h"
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +52,7 @@ bool InThumbnailRows(long slot)
 PictureChoiceState::PictureChoiceState(MainFrame* frame, BoardView* view, Animator* animator)
     : DialogState(frame, view, animator), first(0), selected(0),
       thumbnailCount(GridCols * GridRows - GridCols), exitPending(false), busy(false),
-      done(false)
+      done(false), fills(0), pageStale(false), staleForward(true)
 {
 }
 
@@ -69,11 +75,25 @@ void PictureChoiceState::BuildList()
     paths.Clear();
     for (const char* path : BuiltInPictures)
         paths.Add(wxString::FromAscii(path));
-    for (wxString name = wxFindFirstFile(wxS("*.*"), wxFILE); !name.empty();
-         name = wxFindNextFile()) {
-        if (HasImageExtension(name))
-            paths.Add(name);
+    // The files of the working directory by name, as a person reads them. Each is
+    // listed by its bytes on disk, whatever they decode to.
+    struct Listed {
+        wxString readable;
+        std::string bytes;
+        wxString path;
+    };
+    std::vector<Listed> files;
+    for (const std::string& name : ListRegularFiles(".")) {
+        const wxString path = PathFromDisk("./" + name);
+        if (!path.empty() && HasImageExtension(path))
+            files.push_back({ReadableFileName(name), name, path});
     }
+    std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) {
+        const int order = CompareNames(a.readable, b.readable);
+        return order != 0 ? order < 0 : a.bytes < b.bytes;
+    });
+    for (const Listed& file : files)
+        paths.Add(file.path);
 }
 
 void PictureChoiceState::Start()
@@ -94,7 +114,7 @@ void PictureChoiceState::Start()
         view->MoveCell(i, ThumbnailSlot(i), true);
     view->SetCellBitmap(BackArrowCell, *ArrowLeftBitmap);
     view->SetCellBitmap(ForwardArrowCell, *ArrowRightBitmap);
-    if (!Fill(true))
+    if (Fill(true) == FillGone)
         return;
     busy = false;
 }
@@ -126,11 +146,16 @@ void PictureChoiceState::FillCells(int fromCell, int step)
     }
 }
 
-bool PictureChoiceState::Fill(bool forward)
+PictureChoiceState::FillResult PictureChoiceState::Fill(bool forward)
 {
+    const int fill = ++fills;
+    pageStale = true;
+    staleForward = forward;
     SetInfo(Translated("Töltöm a képeket..."));
     if (!YieldToEvents())
-        return false;
+        return FillGone;
+    if (!FillStillWanted(fill))
+        return FillStopped;
     wxBeginBusyCursor();
     FillCells(forward ? 0 : thumbnailCount - 1, forward ? 1 : -1);
     // The arrows after the loading, so that dropped pictures count.
@@ -139,7 +164,13 @@ bool PictureChoiceState::Fill(bool forward)
     UpdateHighlights(-1, true);
     ShowChoice();
     wxEndBusyCursor();
-    return true;
+    pageStale = false;
+    return FillWritten;
+}
+
+bool PictureChoiceState::FillStillWanted(int fill) const
+{
+    return fill == fills && IsCurrent() && !done && !exitPending;
 }
 
 void PictureChoiceState::ShowChoice()
@@ -222,7 +253,11 @@ void PictureChoiceState::OnCommand(int code, long extra)
             SayGoodbye();
         } else if (word == CmdNo) {
             exitPending = false;
-            ShowChoice();
+            // A scroll asked for while the question came is done now.
+            if (pageStale)
+                Fill(staleForward);
+            else
+                ShowChoice();
         } else {
             RejectCommand(code);
         }
@@ -272,7 +307,7 @@ void PictureChoiceState::OnCommand(int code, long extra)
             selected -= ThumbnailsPerColumn;
         } else if (first > 0) {
             first = first >= ThumbnailsPerColumn ? first - ThumbnailsPerColumn : 0;
-            if (!Fill(false))
+            if (Fill(false) != FillWritten)
                 return;
             filled = true;
         }
@@ -288,7 +323,7 @@ void PictureChoiceState::OnCommand(int code, long extra)
         }
         KeepSelectionOnPage();
         if (scrolled) {
-            if (!Fill(true))
+            if (Fill(true) != FillWritten)
                 return;
             filled = true;
         }

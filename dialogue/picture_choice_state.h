@@ -20,9 +20,17 @@ public:
     static bool HasImageExtension(const wxString& path);
 
 protected:
+    // How a fill ended. It yields before it loads, and a command handled then can take
+    // over the screen (an accept, the exit question, another fill): the fill then stops
+    // without touching the view. Gone: the state was deleted meanwhile, and the caller
+    // must return at once without touching any member.
+    enum FillResult { FillWritten, FillStopped, FillGone };
+
     void BuildList();
-    // Fills the page from first on; false when the state was deleted while it yielded.
-    bool Fill(bool forward);
+    // Fills the page from first on.
+    FillResult Fill(bool forward);
+    // After a point where the fill dispatched events: whether fill number fill may go on.
+    bool FillStillWanted(int fill) const;
     // Highlights the selection and the shown arrow at slot (negative: under the pointer).
     void UpdateHighlights(int slot, bool redrawAll);
     bool CanUp() const;
@@ -35,6 +43,9 @@ protected:
     bool exitPending;
     bool busy;
     bool done;
+    int fills;        // fills begun, so that a fill knows when another has begun after it
+    bool pageStale;   // a stopped fill left the cells showing an older page start
+    bool staleForward;
 
 private:
     int PageCount() const { return static_cast<int>(paths.GetCount()) - first; }

@@ -1,12 +1,14 @@
 #include "dialogue/play_state.h"
 
 #include "app/commands.h"
+#include "app/main_frame.h"
 #include "app/prompts.h"
 #include "board/animator.h"
 #include "board/board_view.h"
 #include "board/fit_picture.h"
-#include "board/picture_file.h"
 #include "board/puzzle_board.h"
+
+#include <wx/gdicmn.h>
 
 namespace {
 
@@ -38,13 +40,13 @@ PlayState::~PlayState()
 bool PlayState::LoadPicture(const wxString& path)
 {
     wxBeginBusyCursor();
-    if (!LoadPictureImage(path, picture)) {
-        wxEndBusyCursor();
-        return false;
-    }
-    const bool fitted = FitPicture(picture);
+    // The frame knows its panes and the work area it must stay inside.
+    wxSize display = wxGetDisplaySize();
+    if (frame != nullptr)
+        display = frame->PictureFittingDisplay();
+    const bool loaded = LoadFittedPicture(path, display.x, display.y, picture);
     wxEndBusyCursor();
-    return fitted;
+    return loaded;
 }
 
 void PlayState::Start()

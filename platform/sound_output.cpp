@@ -1,5 +1,6 @@
 #include "platform/sound_output.h"
 
+#include "platform/sdl_audio.h"
 #include "platform/wave_clip.h"
 
 #include <SDL.h>
@@ -20,7 +21,7 @@ int OpenDevice()
     if (device != 0)
         return 0;
     if (!audioInitialised) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (!InitSdlAudio())
             return SoundErrorNoDevice;
         audioInitialised = true;
     }

@@ -1,6 +1,7 @@
 #include "platform/sound_stream.h"
 
 #include "platform/event_wait.h"
+#include "platform/sdl_audio.h"
 #include "platform/sound_stream_module.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ const int DefaultBits = 8;
 const int DefaultChannels = 2;
 // Buffer size of a stream whose client asks for none of its own.
 const int DefaultBufferBytes = 4096;
+// The probe plays nothing: with a chunk of one frame its device's thread stops at once,
+// where a close waits for a whole chunk of the default size (up to some 180 ms).
+const int ProbeChunkFrames = 1;
 // SDL counts the frames of one callback in 16 bits; the ring gathers several callbacks
 // into one buffer when a buffer holds more.
 const int LargestDeviceChunkFrames = 32768;
@@ -50,7 +54,7 @@ SDL_AudioSpec SpecOf(const PcmAudioFormat& format, int chunkBytes, SDL_AudioCall
 // Opens and closes at once the default device of one direction; true when it opened.
 bool DeviceOpens(const PcmAudioFormat& format, int isCapture)
 {
-    SDL_AudioSpec spec = SpecOf(format, DefaultBufferBytes, nullptr, nullptr);
+    SDL_AudioSpec spec = SpecOf(format, ProbeChunkFrames * format.GetBlockAlign(), nullptr, nullptr);
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, isCapture, &spec, nullptr, 0);
     if (device == 0)
         return false;
@@ -98,7 +102,7 @@ WaveAudioStream::WaveAudioStream()
     }
     RegisterSoundStream(messageHandler, this);
     // SDL counts its audio users: prompt playback shares the subsystem.
-    audioInitialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    audioInitialised = InitSdlAudio();
     Probe();
 }
 

@@ -1,6 +1,9 @@
 #include "recognizer/networks.h"
 
+#include "recognizer/activation_index.h"
 #include "recognizer/engine_arrays.h"
+#include "recognizer/neuron_lanes.h"
+#include "recognizer/neuron_sums.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,6 +17,8 @@ float* ActivationBuffer = nullptr;
 int32_t ActivationBufferLength = 0;
 
 namespace {
+
+double* NetLanes[MaxNetworks];  // each network's parameters in lane blocks
 
 constexpr int HeaderFixedElements = 13;  // 3 leading values and 10 trailing ones around the layer sizes
 constexpr int FormatVersion = 4;
@@ -88,10 +93,19 @@ int NetLoadModel(int network, const NetworkModel& model)
     NetLayerCount[network] = shape.layers;
     for (int l = 0; l < shape.layers; ++l) NetLayerSizes[network][l] = shape.sizes[l];
     ReleaseArray(NetParams[network]);
+    ReleaseLaneCopy(NetLanes[network]);
     NetParamCount[network] = 0;
     float* params = AllocateArray<float>(static_cast<std::size_t>(shape.params));
     if (!params) return -12;
+    std::size_t laneLength = 0;
+    for (int l = 1; l < shape.layers; ++l) laneLength += LaneLayerLength(shape.sizes[l - 1], shape.sizes[l]);
+    double* lanes = AllocateLaneCopy(laneLength);
+    if (!lanes) {
+        ReleaseArray(params);
+        return -12;
+    }
     NetParams[network] = params;
+    NetLanes[network] = lanes;
     NetParamCount[network] = static_cast<int32_t>(shape.params);
 
     std::size_t biasCursor = HeaderFixedElements + 2 * shape.layers;
@@ -101,6 +115,12 @@ int NetLoadModel(int network, const NetworkModel& model)
             *params++ = ModelElement(model, biasCursor++);
             for (int j = 0; j < shape.sizes[l - 1]; ++j) *params++ = ModelElement(model, weightCursor++);
         }
+    }
+    params = NetParams[network];
+    for (int l = 1; l < shape.layers; ++l) {
+        FillLaneLayer(params, shape.sizes[l - 1], shape.sizes[l], lanes);
+        params += static_cast<std::size_t>(shape.sizes[l - 1] + 1) * shape.sizes[l];
+        lanes += LaneLayerLength(shape.sizes[l - 1], shape.sizes[l]);
     }
 
     if (shape.biases > ActivationBufferLength) {
@@ -114,23 +134,13 @@ int NetLoadModel(int network, const NetworkModel& model)
 
 namespace {
 
-// The staircase: index 1024 covers the sums from -24/2047 to +24/2047 (truncation runs
-// toward zero), the ends take everything beyond them.
-int ActivationIndex(float sum)
-{
-    const double q = std::trunc(sum * 2047.0 / 24.0);
-    if (!(q >= -1024.0)) return 0;
-    if (q > 1023.0) return ActivationTableSize - 1;
-    return static_cast<int>(q) + 1024;
-}
-
-}  // namespace
-
-int NetClassify(int network, const float* input)
+// Each layer's sums by the lane blocks or by the reference loop, then the activation.
+int Evaluate(int network, const float* input, bool reference)
 {
     if (network < 0 || network >= MaxNetworks || !NetParams[network] || !ActivationTable || !ActivationBuffer)
         return 0;
     const float* param = NetParams[network];
+    const double* lanes = NetLanes[network];
     float* output = ActivationBuffer;
     const float* current = input;
     float* layerOutput = nullptr;
@@ -139,15 +149,30 @@ int NetClassify(int network, const float* input)
         const int inputs = NetLayerSizes[network][l - 1];
         const int neurons = NetLayerSizes[network][l];
         layerOutput = output;
-        for (int neuron = 0; neuron < neurons; ++neuron) {
-            float sum = *param++;
-            for (int j = 0; j < inputs; ++j)
-                sum = static_cast<float>(sum + static_cast<double>(*param++) * current[j]);
-            *output++ = ActivationTable[ActivationIndex(sum)];
-        }
+        if (reference)
+            ReferenceNeuronSums(param, inputs, neurons, current, output);
+        else
+            LaneNeuronSums(lanes, inputs, neurons, current, output);
+        param += static_cast<std::size_t>(inputs + 1) * neurons;
+        lanes += LaneLayerLength(inputs, neurons);
+        for (int neuron = 0; neuron < neurons; ++neuron)
+            output[neuron] = ActivationTable[ActivationIndex(output[neuron])];
+        output += neurons;
         current = layerOutput;
     }
     return NetDecide(NetLayerSizes[network][layers - 1], layerOutput);
+}
+
+}  // namespace
+
+int NetClassify(int network, const float* input)
+{
+    return Evaluate(network, input, false);
+}
+
+int NetClassifyReference(int network, const float* input)
+{
+    return Evaluate(network, input, true);
 }
 
 namespace {
@@ -185,6 +210,7 @@ int NetFreeAll()
     ActivationBufferLength = 0;
     for (int n = 0; n < MaxNetworks; ++n) {
         ReleaseArray(NetParams[n]);
+        ReleaseLaneCopy(NetLanes[n]);
         NetParamCount[n] = 0;
     }
     ReleaseArray(ActivationTable);

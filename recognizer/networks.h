@@ -36,8 +36,11 @@ int NetLoad(int network);
 int NetLoadModel(int network, const NetworkModel& model);
 
 // Evaluates a loaded network on an input of its input length: NetDecide over its outputs.
-// A network that is not loaded answers 0.
+// A network that is not loaded answers 0. Many neurons of a layer are summed at once.
 int NetClassify(int network, const float* input);
+
+// The same evaluation with one neuron summed after the other: the same outputs bit for bit.
+int NetClassifyReference(int network, const float* input);
 
 // The index of the only positive value; 0 when none or several are positive. May
 // overwrite one of the values.

@@ -5,6 +5,9 @@
 #include "platform/event_wait.h"
 #include "recognizer/recognizer.h"
 
+#include <wx/time.h>
+#include <wx/utils.h>
+
 namespace {
 const int WorkerPriority = 100;          // the toolkit's highest
 const unsigned long PollMilliseconds = 100;  // between tries while not listening
@@ -12,6 +15,9 @@ const int NotListening = -7;
 const int NoDevice = -5;
 const int ReadFailed = -6;
 const int ShortRead = -4;
+// A stopped read returns with the next buffer, or after the capture driver's half-second
+// patience when no buffer report is dispatched; past this the start is retried later.
+const long WorkerPatienceMilliseconds = 2000;
 }
 
 RecognizerLoopAction LoopActionOfResult(int result)
@@ -28,7 +34,7 @@ RecognizerLoopAction LoopActionOfResult(int result)
 RecognizerThread::RecognizerThread()
     : wxThread(wxTHREAD_JOINABLE), state(RecThreadOpenFailed), retryTimer(nullptr),
       callback(nullptr), userData(nullptr), instance(-1), endRequested(false),
-      workerRunning(false)
+      inRecognition(false), workerRunning(false)
 {
     instance = RecOpen(CaptureDriverType, "");
     if (instance < 0)
@@ -57,7 +63,7 @@ void RecognizerThread::StartListening()
 {
     if (state != RecThreadIdle && state != RecThreadRetrying)
         return;
-    if (RecStart(instance, 0) != 0) {
+    if (!WorkerLeftRecognition() || RecStart(instance, 0) != 0) {
         state = RecThreadRetrying;
         retryTimer->Start(RetryTimer::RetryMilliseconds, wxTIMER_ONE_SHOT);
         return;
@@ -67,6 +73,15 @@ void RecognizerThread::StartListening()
         wxCommandEvent event(EvtRecognizerListening, static_cast<int>(GetId()));
         userData->AddPendingEvent(event);
     }
+}
+
+// Polls without dispatching events: a handler run here could delete this thread.
+bool RecognizerThread::WorkerLeftRecognition()
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + WorkerPatienceMilliseconds;
+    while (inRecognition && wxGetLocalTimeMillis() < end)
+        wxMilliSleep(1);
+    return !inRecognition;
 }
 
 void RecognizerThread::StopListening()
@@ -106,7 +121,9 @@ void RecognizerThread::EndAndJoin()
 wxThread::ExitCode RecognizerThread::Entry()
 {
     for (;;) {
+        inRecognition = true;
         const int result = RecRecognize(instance, WordClassifierNetwork);
+        inRecognition = false;
         if (EndRequested())
             break;
         const RecognizerLoopAction action = LoopActionOfResult(result);

@@ -41,7 +41,9 @@ public:
     ~RecognizerThread() override;
 
     void SetCallback(wxEvtHandler* userData, RecognizerCallback callback);
-    void StartListening();  // starts listening, or arms the one-second retry
+    // Starts listening, or arms the one-second retry. A read still blocked from before a
+    // stop is waited for first: a start renews the capture ring that read copies from.
+    void StartListening();
     void StopListening();   // stops listening and the retry
     int GetInputLevel();    // 0 to 100; -1 without a device
     float GetSensitivity(); // dB; -1.0 without a device
@@ -59,6 +61,7 @@ protected:
     ExitCode Entry() override;
     void FireResult(int wordClass);
     bool EndRequested() { return endRequested || TestDestroy(); }
+    bool WorkerLeftRecognition();  // waits a while for the worker's RecRecognize to return
 
     std::atomic<int> state;
     RetryTimer* retryTimer;
@@ -66,6 +69,7 @@ protected:
     wxEvtHandler* userData;
     int instance;
     std::atomic<bool> endRequested;
+    std::atomic<bool> inRecognition;  // the worker is inside RecRecognize
     bool workerRunning;  // Run succeeded, so there is a thread to join
 };
 

@@ -1,7 +1,8 @@
-// Picture bytes through the loader a picture file takes (the header check, then the
-// decoder of its format), then scaled as a thumbnail and as the board picture.
+// Picture bytes through the loaders a picture file takes (the header check, then the
+// decoder of its format): reduced and scaled as a thumbnail, and fitted as the board picture.
 #include "board/fit_picture.h"
 #include "board/picture_file.h"
+#include "board/picture_scale.h"
 
 #include <wx/image.h>
 #include <wx/init.h>
@@ -35,11 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (ftruncate(pictureFile, 0) != 0 || pwrite(pictureFile, data, size, 0) != static_cast<ssize_t>(size))
         std::abort();
-    wxImage image;
-    if (!LoadPictureImage(wxString::FromUTF8(picturePath.c_str()), image))
+    const wxString path = wxString::FromUTF8(picturePath.c_str());
+    ReducedPicture picture;
+    if (!LoadReducedPicture(path, [](const wxSize&) { return wxSize(140, 105); }, picture))
         return 0;
-    wxImage thumbnail = ScalePicture(image, 140, 105);
-    if (!thumbnail.IsOk() || !FitPictureToDisplay(image, 1024, 768))
+    if (!ScaleReducedPicture(picture, 140, 105).IsOk())
         std::abort();
+    wxImage board;
+    LoadFittedPicture(path, 1024, 768, board);
     return 0;
 }

@@ -4,11 +4,13 @@
 #include "app/drawing_objects.h"
 #include "app/resource_images.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -21,6 +23,46 @@ bool IsColour(const wxImage& image, int x, int y, const wxColour& colour)
 {
     return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
            image.GetBlue(x, y) == colour.Blue();
+}
+
+// The face fontconfig picks for a font's face name, weight and size: the toolkit itself
+// reports back whatever name it was given.
+struct MatchedFace {
+    std::string family;
+    std::string style;
+    bool bold;
+};
+
+MatchedFace MatchedFaceOf(const std::string& faceName, bool bold, int points)
+{
+    MatchedFace face{"", "", false};
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddDouble(pattern, FC_SIZE, points);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr)
+        return face;
+    FcChar8* text = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch)
+        face.family = reinterpret_cast<const char*>(text);
+    if (FcPatternGetString(match, FC_STYLE, 0, &text) == FcResultMatch)
+        face.style = reinterpret_cast<const char*>(text);
+    int weight = 0;
+    face.bold = FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+                weight >= FC_WEIGHT_BOLD;
+    FcPatternDestroy(match);
+    return face;
+}
+
+MatchedFace MatchedFaceOf(const wxFont& font)
+{
+    return MatchedFaceOf(font.GetFaceName().utf8_string(), font.GetWeight() >= wxFONTWEIGHT_BOLD,
+                         font.GetPointSize());
 }
 
 class DrawingObjectsTest : public testing::Test {
@@ -56,10 +98,15 @@ TEST_F(DrawingObjectsTest, ObjectsHaveTheirValues)
         EXPECT_EQ(f.font->GetWeight(), f.weight);
         EXPECT_EQ(f.font->GetStyle(), wxFONTSTYLE_NORMAL);
         EXPECT_FALSE(f.font->GetUnderlined());
-        EXPECT_TRUE(f.font->GetFaceName().Lower().Contains(wxS("helvetica")) ||
-                    f.font->GetFaceName().Lower().Contains(wxS("nimbus")))
-            << f.font->GetFaceName().utf8_str().data();
+        const MatchedFace face = MatchedFaceOf(*f.font);
+        EXPECT_EQ(face.family, "Nimbus Sans") << f.font->GetFaceName().utf8_str().data();
+        EXPECT_EQ(face.bold, f.weight == wxFONTWEIGHT_BOLD) << face.style;
     }
+}
+
+TEST_F(DrawingObjectsTest, AnUnknownFaceMatchesAnotherFamily)
+{
+    EXPECT_NE(MatchedFaceOf("no such face at all", false, 10).family, "Nimbus Sans");
 }
 
 TEST_F(DrawingObjectsTest, SecondCreateChangesNothingAndDeleteClearsAll)

@@ -21,6 +21,7 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,16 @@ public:
     }
 
     // A word as the recogniser hands it on: CmdSpoken | word, extra -1.
-    void Say(int word)
+    void Say(int word) { SayTogether({word}); }
+    // Words heard in quick succession: all are queued before the first is handled.
+    void SayTogether(std::initializer_list<int> words)
     {
-        wxCommandEvent event(EvtGameCommand, MainFrameId);
-        event.SetInt(CmdSpoken | word);
-        event.SetExtraLong(-1);
-        static_cast<wxEvtHandler*>(frame)->AddPendingEvent(event);
+        for (int word : words) {
+            wxCommandEvent event(EvtGameCommand, MainFrameId);
+            event.SetInt(CmdSpoken | word);
+            event.SetExtraLong(-1);
+            static_cast<wxEvtHandler*>(frame)->AddPendingEvent(event);
+        }
         RunFor(60);
     }
 

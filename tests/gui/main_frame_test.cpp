@@ -10,6 +10,7 @@
 #include "tests/support/gui_test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/html/htmlwin.h>
 #include <wx/uiaction.h>
 
 #include <string>
@@ -237,14 +238,45 @@ TEST_F(MainFrameTest, WhilePausedSpokenHelpIsIgnoredButTheKeysOpenIt)
     EXPECT_TRUE(state.commands.empty());
 }
 
+// The help page's scroll position in scroll units.
+int HelpPageTop()
+{
+    wxWindowList& children = Frame->helpFrame->GetChildren();
+    wxHtmlWindow* page = children.IsEmpty() ? nullptr
+                                            : dynamic_cast<wxHtmlWindow*>(children.GetFirst()->GetData());
+    int x = 0, y = -1;
+    if (page != nullptr)
+        page->GetViewStart(&x, &y);
+    return y;
+}
+
+// Through the dispatcher: "le" and "fel" turn the help page, "rendben" hides it; the other
+// words do nothing; the game gets none of them.
 TEST_F(MainFrameTest, WhileHelpHasTheFocusSpokenWordsGoToItOnly)
 {
     Typed('s');
     ASSERT_TRUE(PumpUntil([] { return Frame->helpFrame->IsHelpActive(); }, 2000));
-    for (int wordClass : {8, 9, 12, 11, 3, 4})
+    ASSERT_EQ(HelpPageTop(), 0);
+    for (int wordClass : {8, 9, 12, 11, 3})
         Spoken(wordClass);
-    EXPECT_TRUE(state.commands.empty());
     EXPECT_TRUE(Frame->helpFrame->IsShown());
+    EXPECT_EQ(HelpPageTop(), 0);
+    Spoken(4);
+    const int turned = HelpPageTop();
+    EXPECT_GT(turned, 0);
+    Spoken(4);
+    EXPECT_GT(HelpPageTop(), turned);
+    Spoken(3);
+    EXPECT_EQ(HelpPageTop(), turned);
+    Spoken(5);
+    EXPECT_EQ(HelpPageTop(), 0);
+    EXPECT_TRUE(Frame->helpFrame->IsShown());
+    Spoken(7);
+    EXPECT_TRUE(PumpUntil([] { return !Frame->helpFrame->IsShown(); }, 2000));
+    EXPECT_TRUE(state.commands.empty());
+
+    Typed('s');
+    ASSERT_TRUE(PumpUntil([] { return Frame->helpFrame->IsHelpActive(); }, 2000));
 
     // With speech paused the words reach the state as usual.
     SpeechPaused = true;

@@ -159,11 +159,10 @@ TEST_F(PictureChoiceTest, ListsBuiltInPicturesThenPictureFilesWithoutTheDamagedO
     std::set<wxString> files(seen.begin() + 5, seen.end());
     EXPECT_EQ(files.size(), seen.size() - 5);
     EXPECT_EQ(files.size(), 14u);
-    EXPECT_EQ(files.count(wxS("./UPPER.PNG")), 1u);
-    for (const wxString& name : seen)
-        EXPECT_TRUE(name.StartsWith(wxS("./p")) || name.StartsWith(wxS("resource\\")) ||
-                    name == wxS("./UPPER.PNG"))
-            << name;
+    // By name as a person reads them, the capitals among them; the broken one dropped.
+    for (int k = 0; k <= 12; k++)
+        EXPECT_EQ(seen[5 + k], wxString::Format(wxS("./p%02d.png"), k));
+    EXPECT_EQ(seen[18], wxS("./UPPER.PNG"));
     // The last page: 19 entries from 9 on; "jobbra" in its last column changes nothing.
     EXPECT_EQ(ShownCount(), 10);
     EXPECT_EQ(Selected(), 9);
@@ -206,8 +205,8 @@ TEST_F(PictureChoiceTest, APageShorterThanRememberedKeepsTheSelectionOnIt)
 {
     // On the last page (from entry 9 on), then files go: the page holds two pictures.
     Select(1);
-    for (const char* name : {"p05.png", "p06.png", "p07.png", "p08.png", "p09.png",
-                             "p10.png", "p11.png", "p12.png"})
+    for (const char* name : {"p04.png", "p05.png", "p06.png", "p07.png", "p08.png",
+                             "p09.png", "p10.png", "p11.png", "p12.png"})
         wxRemoveFile(Files + wxS("/") + wxString::FromAscii(name));
     Restart(Files);
     EXPECT_EQ(ShownCount(), 2);
@@ -219,8 +218,9 @@ TEST_F(PictureChoiceTest, APageShorterThanRememberedKeepsTheSelectionOnIt)
     game->Key('B');
     EXPECT_EQ(ShownCount(), 5);
     EXPECT_EQ(Selected(), 1);
+    // The first page: the built-in pictures, p00 to p03 and UPPER.PNG; broken.jpg is gone.
     ScrollToStart();
-    EXPECT_EQ(ShownCount(), 11);
+    EXPECT_EQ(ShownCount(), 10);
 }
 
 TEST_F(PictureChoiceTest, SelectionMovesOverTheFiveBuiltInPictures)
@@ -297,6 +297,72 @@ TEST_F(PictureChoiceTest, ThePictureDecidesTheTiles)
     EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
     EXPECT_EQ(game->Message(), U("Válassz egy képet!"));
     EXPECT_TRUE(Prompts().empty());
+}
+
+// Words that come while a scroll's page loads: the command that takes over the screen
+// keeps it, and the rest of the loading does not write over it.
+class CommandsWhilePageLoads : public PictureChoiceTest {
+protected:
+    void SetUp() override
+    {
+        PictureChoiceTest::SetUp();
+        if (Pages.empty()) {
+            Pages = MakeDir("pirolda-pages");
+            const char* names[] = {"q0.png", "q1.png", "q2.png", "q3.png", "q4.png",
+                                   "q5.png", "q6.png", "q7.png", "q8.png", "q9.png"};
+            for (int i = 0; i < 10; i++)
+                WritePicture(Pages, names[i], 60, 100, i * 20);
+        }
+        Restart(Pages);
+        ScrollToStart();
+        Select(9);
+        ASSERT_TRUE(Shown(ForwardArrow));
+        for (int i = 0; i < Thumbnails; i++)
+            before.push_back(Name(i));
+        Prompts().clear();
+    }
+
+    static wxString Pages;
+    std::vector<wxString> before;
+};
+
+wxString CommandsWhilePageLoads::Pages;
+
+TEST_F(CommandsWhilePageLoads, AnAcceptStartsTheGameOnThePictureSelected)
+{
+    game->SayTogether({CmdRight, CmdOk});
+    ASSERT_TRUE(game->WaitMessage("Kezdődhet a játék?"));
+    RunFor(300);
+    EXPECT_EQ(game->Current(), game->frame->playState);
+    EXPECT_EQ(game->Message(), U("Kezdődhet a játék?"));
+    EXPECT_EQ(game->Hint(), U("igen, rendben, nem   (új játék, kilépés, súgó, segítség)"));
+    // The tall picture on 3 x 4 tiles, none of them a thumbnail.
+    EXPECT_TRUE(TheBoardView->IsValidCell(11));
+    EXPECT_FALSE(TheBoardView->IsValidCell(12));
+    for (int i = 0; i < 12; i++) {
+        EXPECT_EQ(Name(i), wxString()) << "cell " << i;
+        EXPECT_EQ(TheBoardView->GetCellSlot(i), i);
+    }
+    game->Key('U');
+    ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+    EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
+}
+
+TEST_F(CommandsWhilePageLoads, TheExitQuestionStaysAndItsNoFinishesTheScroll)
+{
+    game->SayTogether({CmdRight, CmdExit});
+    RunFor(300);
+    EXPECT_EQ(game->Message(), U("Biztos ki akarsz lépni?"));
+    EXPECT_EQ(game->Hint(), U("igen, nem   (súgó, segítség)"));
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"biztos.wav"});
+    game->Say(CmdNo);
+    ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+    EXPECT_EQ(game->Hint(), U(HintChoice));
+    EXPECT_EQ(Selected(), 9);
+    for (int i = 0; i + 3 < Thumbnails; i++)
+        EXPECT_EQ(Name(i), before[i + 3]) << "cell " << i;
+    EXPECT_TRUE(Shown(BackArrow));
+    EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
 }
 
 TEST_F(PictureChoiceTest, ExitQuestionAndSpeechPause)

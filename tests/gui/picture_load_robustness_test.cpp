@@ -298,25 +298,24 @@ Bytes TransparentGif(int width, int height, unsigned char transparent)
     return gif;
 }
 
-TEST_F(PictureLoad, GifTransparencyBecomesAlpha)
+TEST_F(PictureLoad, GifTransparencyShowsTheBackground)
 {
     wxImage image;
     ASSERT_TRUE(LoadPictureImage(Write({"transparent.gif", TransparentGif(64, 48, 7 * 3)}), image));
-    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_FALSE(image.HasAlpha());
     EXPECT_FALSE(image.HasMask());
+    const wxColour background = LightYellowRgb();
     int hidden = 0;
     for (int i = 0; i < 64 * 48; i++) {
         const int x = i % 64, y = i / 64, index = (i * 7) & 255;
         const bool clear = index == 21;
-        EXPECT_EQ(image.GetAlpha(x, y), clear ? wxIMAGE_ALPHA_TRANSPARENT : wxIMAGE_ALPHA_OPAQUE) << x << "," << y;
-        // Colour k of the table is (k, 255 - k, 128), under transparent pixels too.
-        EXPECT_EQ(image.GetRed(x, y), index);
-        EXPECT_EQ(image.GetGreen(x, y), 255 - index);
+        // Colour k of the table is (k, 255 - k, 128).
+        EXPECT_EQ(image.GetRed(x, y), clear ? background.Red() : index) << x << "," << y;
+        EXPECT_EQ(image.GetGreen(x, y), clear ? background.Green() : 255 - index) << x << "," << y;
+        EXPECT_EQ(image.GetBlue(x, y), clear ? background.Blue() : 128) << x << "," << y;
         hidden += clear;
     }
     EXPECT_GT(hidden, 0);
-    ASSERT_TRUE(LoadPictureImage(Write({"opaque.gif", Gif(64, 48)}), image));
-    EXPECT_FALSE(image.HasAlpha());
 }
 
 TEST_F(PictureLoad, InterlacedGifRowsComeBackInOrder)

@@ -121,6 +121,49 @@ protected:
         return path;
     }
 
+    // Where the view shows the hole: the one slot that no shown tile stands in.
+    int HoleSlot()
+    {
+        std::vector<bool> taken(count, false);
+        for (int i = 0; i < count; i++) {
+            const int slot = TheBoardView->GetCellSlot(i);  // -1 for the hidden hole tile
+            if (slot >= 0 && slot < count)
+                taken[slot] = true;
+        }
+        int hole = -1;
+        for (int slot = 0; slot < count; slot++) {
+            if (!taken[slot]) {
+                EXPECT_EQ(hole, -1) << "two empty slots";
+                hole = slot;
+            }
+        }
+        return hole;
+    }
+    std::vector<int> CellSlots()
+    {
+        std::vector<int> slots;
+        for (int i = 0; i < count; i++)
+            slots.push_back(TheBoardView->GetCellSlot(i));
+        return slots;
+    }
+
+    // A move that no tile can make with the hole at "hole": a direction with no tile on
+    // that side, or, with the hole inside the board, a press on a corner that does not
+    // touch it.
+    void ImpossibleMove(int hole)
+    {
+        if (hole % cols == cols - 1)
+            game->Key('B');
+        else if (hole % cols == 0)
+            game->Key('J');
+        else if (hole < cols)
+            game->Key('L');
+        else if (hole >= count - cols)
+            game->Key('F');
+        else
+            game->Press(0), game->Release();
+    }
+
     // The key that moves the tile in cell "from" into the hole at "hole".
     int KeyFor(int hole, int from)
     {
@@ -251,15 +294,16 @@ TEST_F(PlayStateTest, AGameFromShuffleToWin)
     EXPECT_EQ(game->Hint(), U(HintPlay));
     EXPECT_EQ(TheStatusPanel->GetItemIcon(HintIconItem), LipsBitmap);
 
+    EXPECT_EQ(HoleSlot(), path[step]);
+
     // ...an impossible move changes nothing and plays nothing...
     Prompts().clear();
-    const int hole = path[step];
-    if (hole % cols == cols - 1)
-        game->Key('B');
-    else
-        game->Key('J'), game->Key('B');  // there and back
+    const std::vector<int> slots = CellSlots();
+    ImpossibleMove(path[step]);
     WaitSlides();
-    EXPECT_EQ(board.FindHole(), board.FindHole());
+    EXPECT_EQ(CellSlots(), slots);
+    EXPECT_EQ(HoleSlot(), path[step]);
+    EXPECT_TRUE(Prompts().empty());
     // ...then the rest by the mouse.
     while (step > 1) {
         game->Press(path[step - 1]);

@@ -2,6 +2,7 @@
 // retry without a microphone, results to the callback, and the shut-down order.
 #include "app/commands.h"
 #include "audio/audio_device.h"
+#include "audio/device_tables.h"
 #include "recognizer/recognizer.h"
 #include "recognizer/recognizer_thread.h"
 #include "tests/gui/disk_microphone.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,18 @@ public:
     std::atomic<int> classes{0};
 };
 
+// Counts each utterance end once, from the end-pointer's frame reports.
+struct UtteranceCounter {
+    void See(int utteranceEnd)
+    {
+        if (utteranceEnd >= 0 && !inEnd)
+            ends++;
+        inEnd = utteranceEnd >= 0;
+    }
+    bool inEnd = false;
+    std::atomic<int> ends{0};
+};
+
 std::string TempFile(const char* name)
 {
     return testing::TempDir() + "recthread_" + std::to_string(getpid()) + "_" + name;
@@ -60,10 +74,22 @@ void UseNoAudioDevice()
 }
 
 // Networks that hear a tone burst as one word of the given class.
-void LoadToneNetworks(const std::vector<float>& detector, const std::vector<float>& words)
+void LoadToneNetworks(int wordClass)
 {
+    const std::vector<float> detector = ToneDetectorBlock();
+    const std::vector<float> words = ConstantClassBlock(wordClass);
     ASSERT_EQ(NetLoadModel(SpeechDetectorNetwork, ModelOf(detector)), 0);
     ASSERT_EQ(NetLoadModel(WordClassifierNetwork, ModelOf(words)), 0);
+}
+
+// A thread over a disk microphone that plays the samples, with networks that hear each
+// tone burst as a word of the given class.
+TestThread* NewToneWordThread(const std::vector<int16_t>& samples, const std::string& input, int wordClass)
+{
+    UseDiskMicrophone(samples, input);
+    TestThread* thread = new TestThread;
+    LoadToneNetworks(wordClass);
+    return thread;
 }
 
 void EndAndDelete(TestThread* thread)
@@ -127,13 +153,9 @@ TEST(RecognizerThread, HearsAWordOnceListeningAndStopsABlockedRead)
 {
     wxLogNull noLog;
     const std::string input = TempFile("word.raw");
-    UseDiskMicrophone(ToneBurst(30, 30, 20), input);
     Listener listener;
-    TestThread* thread = new TestThread;
+    TestThread* thread = NewToneWordThread(ToneBurst(30, 30, 20), input, 9);
     ASSERT_GT(thread->GetInstance(), 0);
-    const std::vector<float> detector = ToneDetectorBlock();
-    const std::vector<float> words = ConstantClassBlock(9);
-    LoadToneNetworks(detector, words);
     thread->SetCallback(&listener, Listener::OnClass);
     thread->StartListening();
     EXPECT_EQ(thread->GetState(), RecThreadListening);
@@ -158,6 +180,26 @@ TEST(RecognizerThread, HearsAWordOnceListeningAndStopsABlockedRead)
     RemoveDiskMicrophone(input);
 }
 
+// Counts the listening events that any handler of the program processes.
+class ListeningEventCounter : public wxEventFilter {
+public:
+    ListeningEventCounter() { wxEvtHandler::AddFilter(this); }
+    ~ListeningEventCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == EvtRecognizerListening)
+            count++;
+        return Event_Skip;
+    }
+    int count = 0;
+};
+
+// Counts the utterances the end-pointer completes, on the recogniser thread.
+void CountUtteranceEnd(void* data, const RecFrameReport& report)
+{
+    static_cast<UtteranceCounter*>(data)->See(report.utteranceEnd);
+}
+
 TEST(RecognizerThread, WithoutCallbackDropsClassesAndPostsNothing)
 {
     wxLogNull noLog;
@@ -165,19 +207,80 @@ TEST(RecognizerThread, WithoutCallbackDropsClassesAndPostsNothing)
     std::vector<int16_t> audio = ToneBurst(20, 30, 40);
     const std::vector<int16_t> again = ToneBurst(0, 30, 40);
     audio.insert(audio.end(), again.begin(), again.end());
-    UseDiskMicrophone(audio, input);
-    TestThread* thread = new TestThread;
+    ListeningEventCounter listeningEvents;
+    TestThread* thread = NewToneWordThread(audio, input, 0);
     ASSERT_GT(thread->GetInstance(), 0);
-    const std::vector<float> detector = ToneDetectorBlock();
-    const std::vector<float> words = ConstantClassBlock(0);
-    LoadToneNetworks(detector, words);
+    RecognizerInstance& rec = RecInstances[thread->GetInstance()];
+    UtteranceCounter utterances;
+    rec.frameObserverData = &utterances;
+    rec.frameObserver = CountUtteranceEnd;
     thread->StartListening();
     EXPECT_EQ(thread->GetState(), RecThreadListening);
-    // Both words pass with nobody to take them, and the worker listens on.
-    PumpEvents(static_cast<long>(audio.size() / 20) + 500);
+    // Both words are heard and classified with nobody to take them, and the worker
+    // listens on.
+    EXPECT_TRUE(PumpUntil([&] { return utterances.ends == 2; }, 20000));
+    PumpEvents(300);
     EXPECT_EQ(thread->GetState(), RecThreadListening);
-    EXPECT_EQ(RecInstances[thread->GetInstance()].busy, 1);
+    EXPECT_EQ(rec.busy, 1);
+    EXPECT_EQ(listeningEvents.count, 0);
+    thread->StopListening();
+    thread->EndAndJoin();
+    rec.frameObserver = nullptr;
+    rec.frameObserverData = nullptr;
+    EXPECT_EQ(utterances.ends, 2);
+    delete thread;
+    RemoveDiskMicrophone(input);
+}
+
+// The capture driver's start and read, watched: how many reads run while a start begins.
+std::atomic<int> ReadsInProgress{0};
+std::atomic<int> ReadsAtAStart{0};
+DevHandleFunction RealStart = nullptr;
+DevReadFunction RealRead = nullptr;
+
+int WatchedStart(void* stream)
+{
+    ReadsAtAStart = std::max(ReadsAtAStart.load(), ReadsInProgress.load());
+    return RealStart(stream);
+}
+
+int WatchedRead(void* stream, void* buffer, int byteCount)
+{
+    ReadsInProgress++;
+    const int n = RealRead(stream, buffer, byteCount);
+    ReadsInProgress--;
+    return n;
+}
+
+TEST(RecognizerThread, RestartWaitsForTheBlockedReadAndListensAgain)
+{
+    wxLogNull noLog;
+    const std::string input = TempFile("restart.raw");
+    Listener listener;
+    TestThread* thread = NewToneWordThread(ToneBurst(60, 30, 40), input, 4);
+    ASSERT_GT(thread->GetInstance(), 0);
+    RealStart = StartTable[CaptureDriverType];
+    RealRead = ReadTable[CaptureDriverType];
+    StartTable[CaptureDriverType] = WatchedStart;
+    ReadTable[CaptureDriverType] = WatchedRead;
+    thread->SetCallback(&listener, Listener::OnClass);
+    thread->StartListening();
+    ASSERT_EQ(thread->GetState(), RecThreadListening);
+    EXPECT_TRUE(PumpUntil([] { return ReadsInProgress.load() == 1; }, 2000));
+
+    // Stopped and started again while the worker is blocked in its read.
+    ReadsAtAStart = 0;
+    thread->StopListening();
+    thread->StartListening();
+    EXPECT_EQ(thread->GetState(), RecThreadListening);
+    EXPECT_EQ(ReadsAtAStart, 0);
+    EXPECT_TRUE(PumpUntil([&] { return listener.classes > 0; }, 20000));
+    EXPECT_EQ(listener.lastClass, 4);
+    EXPECT_TRUE(PumpUntil([&] { return listener.listeningEvents == 2; }, 2000));
+
     EndAndDelete(thread);
+    StartTable[CaptureDriverType] = RealStart;
+    ReadTable[CaptureDriverType] = RealRead;
     RemoveDiskMicrophone(input);
 }
 

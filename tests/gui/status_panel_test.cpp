@@ -235,6 +235,52 @@ TEST_F(StatusPanelTest, IconChangeRepaintsOnlyTheIcon)
     EXPECT_TRUE(Repainted().IsEmpty());
 }
 
+// Pixels of the panel's inside, without the border, that differ between two pictures.
+int DifferingInsidePixels(const wxImage& a, const wxImage& b)
+{
+    int differing = 0;
+    for (int y = 2; y < a.GetHeight() - 2; y++)
+        for (int x = 2; x < a.GetWidth() - 2; x++)
+            differing += a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                         a.GetBlue(x, y) != b.GetBlue(x, y);
+    return differing;
+}
+
+// Accents on capitals reach above the text box: a changed line shows them on the screen,
+// and the next change erases them.
+TEST_F(StatusPanelTest, AccentsAboveTheTextBoxAreShownAndErased)
+{
+    const int item = panel->AddItem(27, 15, AnchorLeft);
+    ShowAtWidth(400);
+    const wxSize size = panel->GetClientSize();
+    auto expectShown = [&](const wxString& text) {
+        panel->SetItemText(item, text, nullptr);
+        PumpEvents(100);
+        // The same text drawn into a picture of the panel's size, with nothing clipped.
+        wxBitmap unclipped(size.x, size.y, wxBITMAP_SCREEN_DEPTH);
+        {
+            wxMemoryDC dc(unclipped);
+            dc.SetBackground(*LightYellowBrush);
+            dc.Clear();
+            UseExactPixels(dc);
+            dc.SetFont(*NormalFont);
+            const wxRect box = TextRect(text, *NormalFont, 27, 15, false);
+            dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+            dc.DrawText(text, box.x, box.y);
+        }
+        const wxImage expected = unclipped.ConvertToImage();
+        EXPECT_EQ(DifferingInsidePixels(Buffer(), expected), 0) << text.utf8_str().data();
+        const wxImage screen = GrabScreen().GetSubImage(wxRect(display->GetScreenPosition(), size));
+        EXPECT_EQ(DifferingInsidePixels(screen, expected), 0) << text.utf8_str().data();
+    };
+    expectShown(wxS("igen"));
+    expectShown(wxString::FromUTF8("Érzékenység: 35 dB"));
+    expectShown(wxS("nem"));
+    expectShown(wxString::FromUTF8("Éljen, éljen!"));
+    expectShown(wxString::FromUTF8("ŐRÜLT ÁRVÍZTŰRŐ"));
+    expectShown(wxS("igen"));
+}
+
 class MeterTest : public StatusPanelTest {
 protected:
     void SetUp() override

@@ -2,6 +2,8 @@
 #include "board/fit_picture.h"
 #include "platform/embedded_resources.h"
 
+#include "tests/support/toolkit_environment.h"
+
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -16,20 +18,7 @@
 namespace {
 
 // The toolkit and its image readers, once for the whole program.
-class Toolkit : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        init = new wxInitializer;
-        wxInitAllImageHandlers();
-    }
-    void TearDown() override { delete init; }
-
-private:
-    wxInitializer* init = nullptr;
-};
-
-const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment(new Toolkit);
+const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 using ArtworkTest = testing::Test;
 

@@ -1,8 +1,82 @@
 #include "board/fit_picture.h"
+#include "board/picture_scale.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <string>
+
 namespace {
+
+// The fitting as a chain of whole-picture scales, each step scaling the result of the one
+// before by the toolkit's nearest neighbour; used only where every step has pixels.
+void ReferenceScale(wxImage& image, int width, int height)
+{
+    image = image.ResampleNearest(width, height);
+}
+
+void ReferenceScaleBy(wxImage& image, float factor)
+{
+    ReferenceScale(image, static_cast<int>(image.GetWidth() * static_cast<double>(factor)),
+                   static_cast<int>(image.GetHeight() * static_cast<double>(factor)));
+}
+
+void ReferenceFit(wxImage& image, int displayWidth, int displayHeight)
+{
+    const int width = image.GetWidth();
+    if (width < 460)
+        ReferenceScaleBy(image, static_cast<float>(460.0 / width));
+    else if (width > displayWidth)
+        ReferenceScaleBy(image, static_cast<float>(static_cast<double>(displayWidth) / width));
+    const double ratio = static_cast<double>(image.GetHeight()) / image.GetWidth();
+    if (ratio < static_cast<double>(0.3f)) {
+        const float r = static_cast<float>(ratio);
+        ReferenceScale(image, image.GetWidth(),
+                       static_cast<int>(image.GetHeight() * static_cast<double>(0.3f) /
+                                        static_cast<double>(r)));
+    }
+    if (image.GetHeight() > displayHeight - 110)
+        ReferenceScale(image, image.GetWidth(), displayHeight - 110);
+}
+
+// Every pixel a colour of its own (across 2048 pixels each way), so that a pixel taken from
+// the wrong place shows; the top bit of blue alternates like a chessboard, so that a
+// pixel averaged with its neighbours shows too.
+wxImage Numbered(int width, int height, bool alpha = false)
+{
+    wxImage image(width, height, false);
+    if (alpha)
+        image.SetAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* a = alpha ? image.GetAlpha() : nullptr;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            *rgb++ = static_cast<unsigned char>(x);
+            *rgb++ = static_cast<unsigned char>(y);
+            *rgb++ = static_cast<unsigned char>((x >> 8 & 7) | (y >> 8 & 7) << 3 | ((x ^ y) & 1) << 7);
+            if (a != nullptr)
+                *a++ = static_cast<unsigned char>(x * 7 + y * 13);
+        }
+    return image;
+}
+
+// Describes the first pixel where the two differ; empty when they are equal.
+std::string FirstDifference(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return "size " + std::to_string(a.GetWidth()) + "x" + std::to_string(a.GetHeight()) +
+               " against " + std::to_string(b.GetWidth()) + "x" + std::to_string(b.GetHeight());
+    if (a.HasAlpha() != b.HasAlpha())
+        return "alpha channel";
+    const int width = a.GetWidth();
+    const size_t pixels = static_cast<size_t>(width) * a.GetHeight();
+    for (size_t i = 0; i < pixels; i++)
+        if (std::memcmp(a.GetData() + 3 * i, b.GetData() + 3 * i, 3) != 0 ||
+            (a.HasAlpha() && a.GetAlpha()[i] != b.GetAlpha()[i]))
+            return "pixel " + std::to_string(i % width) + "," + std::to_string(i / width);
+    return std::string();
+}
 
 struct FitCase {
     int width, height;
@@ -14,13 +88,19 @@ class FitPictureSizes : public testing::TestWithParam<FitCase> {};
 
 }
 
-TEST_P(FitPictureSizes, FitsTheDisplay)
+TEST_P(FitPictureSizes, FitsTheDisplayWithTheStepsPixels)
 {
     const FitCase& c = GetParam();
-    wxImage image(c.width, c.height);
+    wxImage image = Numbered(c.width, c.height);
+    wxImage reference = image.Copy();
     ASSERT_TRUE(FitPictureToDisplay(image, c.displayWidth, c.displayHeight));
     EXPECT_EQ(image.GetWidth(), c.fittedWidth);
     EXPECT_EQ(image.GetHeight(), c.fittedHeight);
+    ReferenceFit(reference, c.displayWidth, c.displayHeight);
+    EXPECT_EQ(FirstDifference(image, reference), "");
+    wxSize size;
+    ASSERT_TRUE(FittedPictureSize(wxSize(c.width, c.height), c.displayWidth, c.displayHeight, size));
+    EXPECT_EQ(size, wxSize(c.fittedWidth, c.fittedHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(FitPicture, FitPictureSizes, testing::Values(
@@ -34,9 +114,95 @@ INSTANTIATE_TEST_SUITE_P(FitPicture, FitPictureSizes, testing::Values(
     FitCase{460, 339, 1920, 1080, 460, 339},
     // Height alone: taller than the display allows.
     FitCase{500, 900, 1024, 768, 500, 658},
-    // So thin that the width step leaves no row; it keeps one, then is stretched
-    // (1 x 0.3 / 0.001f truncates to 299).
-    FitCase{20000, 1, 1000, 800, 1000, 299}));
+    // All three steps: 1600 x 50, stretched to 480, squashed to 390.
+    FitCase{3200, 100, 1600, 500, 1600, 390},
+    // An exact halving takes every other pixel: nothing is averaged.
+    FitCase{2560, 1600, 1280, 1024, 1280, 800},
+    // Enlarged, then squashed.
+    FitCase{7, 300, 1280, 1024, 460, 914},
+    FitCase{120, 40, 1024, 768, 459, 153}));
+
+TEST(FitPicture, RandomSizesGiveTheStepsPixels)
+{
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> side(1, 700), display(300, 1400);
+    int compared = 0;
+    while (compared < 150) {
+        const int w = side(random), h = side(random), dw = display(random), dh = display(random);
+        wxSize fitted;
+        if (!FittedPictureSize(wxSize(w, h), dw, dh, fitted))
+            continue;
+        // The reference's steps must stay small enough to hold in memory.
+        const double enlarged = w < 460 ? 460.0 / w : 1.0;
+        if (enlarged * enlarged * w * h > 4e6)
+            continue;
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " on " +
+                     std::to_string(dw) + "x" + std::to_string(dh));
+        wxImage image = Numbered(w, h, compared % 3 == 0);
+        wxImage reference = image.Copy();
+        ASSERT_TRUE(FitPictureToDisplay(image, dw, dh));
+        ReferenceFit(reference, dw, dh);
+        ASSERT_EQ(FirstDifference(image, reference), "");
+        EXPECT_EQ(image.GetSize(), fitted);
+        compared++;
+    }
+}
+
+// The enlarged first step of a one-pixel-wide picture (460 x 920 000 and 460 x 2 300 000)
+// is never made; its rows are still those the steps pick.
+TEST(FitPicture, OnePixelWidePicturesFitInOneScale)
+{
+    for (int height : {2000, 5000}) {
+        SCOPED_TRACE(height);
+        wxImage image = Numbered(1, height);
+        ASSERT_TRUE(FitPictureToDisplay(image, 1280, 1024));
+        ASSERT_EQ(image.GetSize(), wxSize(460, 914));
+        // The rows as the steps pick them, followed on a strip one pixel wide.
+        const int enlarged = static_cast<int>(height * static_cast<double>(460.0f));
+        wxImage strip = Numbered(1, height).ResampleNearest(1, enlarged).ResampleNearest(1, 914);
+        for (int y = 0; y < 914; y++) {
+            ASSERT_EQ(image.GetGreen(459, y), strip.GetGreen(0, y)) << y;
+            ASSERT_EQ(image.GetBlue(0, y), strip.GetBlue(0, y)) << y;
+        }
+    }
+}
+
+namespace {
+
+struct RefusedCase {
+    int width, height;
+    int displayWidth, displayHeight;
+};
+
+class RefusedSizes : public testing::TestWithParam<RefusedCase> {};
+
+}
+
+// A step that leaves no pixel or more than an int can count: refused, the image unchanged.
+TEST_P(RefusedSizes, AreRefusedAndUnchanged)
+{
+    const RefusedCase& c = GetParam();
+    wxImage image = Numbered(c.width, c.height);
+    const wxImage before = image.Copy();
+    EXPECT_FALSE(FitPictureToDisplay(image, c.displayWidth, c.displayHeight));
+    EXPECT_EQ(FirstDifference(image, before), "");
+    wxSize size;
+    EXPECT_FALSE(FittedPictureSize(wxSize(c.width, c.height), c.displayWidth, c.displayHeight, size));
+}
+
+INSTANTIATE_TEST_SUITE_P(FitPicture, RefusedSizes, testing::Values(
+    // The width step to 1000 leaves 1000 x 0.
+    RefusedCase{20000, 1, 1000, 800},
+    RefusedCase{20000, 1, 1280, 1024},
+    // No height left on the display for the board.
+    RefusedCase{500, 400, 1024, 110},
+    RefusedCase{500, 400, 0, 0}));
+
+TEST(FitPicture, ASizeTooLargeToCountIsRefused)
+{
+    wxSize size;
+    EXPECT_FALSE(FittedPictureSize(wxSize(1, 5000000), 1280, 1024, size));
+}
 
 TEST(FitPicture, EmptyImageIsRefusedAndUnchanged)
 {
@@ -45,7 +211,39 @@ TEST(FitPicture, EmptyImageIsRefusedAndUnchanged)
     EXPECT_FALSE(none.IsOk());
 }
 
-TEST(FitPicture, ScalingKeepsNearestPixels)
+// A picture decoded at a quarter of its size gives the pixels of the full picture wherever
+// each block of four by four full pixels is one colour.
+TEST(FitPicture, AReducedPictureGivesThePixelsOfItsBlocks)
+{
+    const struct { int width, height, displayWidth, displayHeight; } cases[] = {
+        {2400, 1600, 1280, 1024}, {400, 240, 1280, 1024}, {3000, 200, 1024, 768}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ReducedPicture reduced;
+        reduced.image = Numbered(c.width / 4, c.height / 4);
+        reduced.fullSize = wxSize(c.width, c.height);
+        reduced.reduction = 4;
+        wxImage full = reduced.image.ResampleNearest(c.width, c.height);
+        wxImage fitted;
+        ASSERT_TRUE(FitReducedPicture(reduced, c.displayWidth, c.displayHeight, fitted));
+        ASSERT_TRUE(FitPictureToDisplay(full, c.displayWidth, c.displayHeight));
+        EXPECT_EQ(FirstDifference(fitted, full), "");
+    }
+}
+
+TEST(PictureScale, IndicesOutsideThePictureGiveNoPicture)
+{
+    ReducedPicture picture;
+    picture.image = Numbered(10, 10);
+    picture.fullSize = wxSize(20, 20);
+    picture.reduction = 2;
+    EXPECT_TRUE(PickPixels(picture, {0, 19}, {19}).IsOk());
+    EXPECT_FALSE(PickPixels(picture, {0, 20}, {0}).IsOk());
+    EXPECT_FALSE(PickPixels(picture, {0}, {-1}).IsOk());
+    EXPECT_FALSE(PickPixels(picture, {}, {0}).IsOk());
+}
+
+TEST(PictureScale, ScalingKeepsNearestPixels)
 {
     // A 230 x 230 picture doubles: every pixel becomes a 2 x 2 block of its colour.
     wxImage image(230, 230);

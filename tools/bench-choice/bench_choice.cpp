@@ -1,48 +1,95 @@
-// Times the picture choice filling one page of twelve thumbnails from twelve 4000 x 3000
-// JPEG files in a fresh working directory, on a real window. Run it under an X server
-// (xvfb-run works). Prints milliseconds per page and the peak resident memory.
+// Measures the picture choice on real windows; run it under an X server (xvfb-run works).
+//   bench-choice write DIR COUNT WIDTH HEIGHT
+//       writes COUNT photo-like JPEG files photo00.jpg, photo01.jpg... of WIDTH x HEIGHT
+//   bench-choice fill DIR
+//       fills one page of twelve thumbnails from the picture files of DIR (the page after
+//       the built-in pictures), once: the time, and the memory peak above the idle window
+//   bench-choice pick DIR
+//       the whole game: accepts the terms, then chooses the first picture file of DIR and
+//       times it to the start question; then times loading, fitting and cutting it alone
+//   bench-choice fit FILE
+//       loads and fits one picture for a 1280 x 1024 display: fitted or refused, the time
+//       and the memory peak above what the program held before
+// Each prints "name value" lines; compare-thumbnailer.sh runs them beside the thumbnailer.
+#include "app/commands.h"
 #include "app/drawing_objects.h"
+#include "app/main_frame.h"
 #include "app/panes.h"
+#include "app/status_panel.h"
 #include "board/board_view.h"
+#include "board/fit_picture.h"
 #include "dialogue/picture_choice_state.h"
+#include "platform/event_wait.h"
 
 #include <wx/app.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
-const int PictureWidth = 4000;
-const int PictureHeight = 3000;
-const int PictureFiles = 12;
 const int BuiltInPictures = 5;  // listed before the files
-const int Repeats = 3;
 
 // A photo-like picture: smooth gradients with fine noise, so the JPEG is of a usual size.
-wxImage TestPicture(int seed)
+wxImage TestPicture(int width, int height, int seed)
 {
-    wxImage image(PictureWidth, PictureHeight);
-    unsigned char* data = image.GetData();
+    wxImage image(width, height, false);
+    unsigned char* p = image.GetData();
     unsigned state = 12345u + seed;
-    for (int y = 0; y < PictureHeight; y++) {
-        for (int x = 0; x < PictureWidth; x++) {
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
             state = state * 1103515245u + 12345u;
             const int noise = (state >> 24) & 15;
-            unsigned char* p = data + 3 * (y * PictureWidth + x);
-            p[0] = static_cast<unsigned char>((x * 255 / PictureWidth + seed * 20 + noise) & 255);
-            p[1] = static_cast<unsigned char>((y * 255 / PictureHeight + noise) & 255);
-            p[2] = static_cast<unsigned char>(((x + y) / 40 + noise) & 255);
+            *p++ = static_cast<unsigned char>((x * 255 / width + seed * 20 + noise) & 255);
+            *p++ = static_cast<unsigned char>((y * 255 / height + noise) & 255);
+            *p++ = static_cast<unsigned char>(((x + y) / 40 + noise) & 255);
         }
     }
     return image;
+}
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM).
+long StatusKib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0 && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
+    return -1;
+}
+
+// From here on VmHWM counts from the present resident size.
+void ResetMemoryPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double Milliseconds(const wxStopWatch& clock)
+{
+    return clock.TimeInMicro().ToDouble() / 1000.0;
+}
+
+bool Write(const wxString& dir, int count, int width, int height)
+{
+    if (!wxDirExists(dir) && !wxMkdir(dir))
+        return false;
+    for (int i = 0; i < count; i++) {
+        const wxString path = wxString::Format(wxS("%s/photo%02d.jpg"), dir, i);
+        if (!TestPicture(width, height, i).SaveFile(path, wxBITMAP_TYPE_JPEG))
+            return false;
+    }
+    return true;
 }
 
 // Its page starts at the first picture file, so that all twelve thumbnails are files.
@@ -61,51 +108,142 @@ public:
     }
 };
 
+bool Fill(const wxString& dir)
+{
+    if (!wxSetWorkingDirectory(dir))
+        return false;
+    CreateGdiObjects();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("bench"), wxPoint(0, 0), wxSize(620, 560));
+    CreateStatusPanel(frame);  // the arrow bitmaps
+    BoardView* view = new BoardView(frame, wxID_ANY, wxPoint(0, 60), wxSize(400, 400));
+    frame->Show();
+    WaitDispatching(200);
+
+    const long idle = StatusKib("VmRSS");
+    ResetMemoryPeak();
+    int shown = 0;
+    double ms = 0;
+    {
+        FilesPage page(view);
+        wxStopWatch clock;
+        page.Start();  // the list, then every thumbnail loaded
+        ms = Milliseconds(clock);
+        shown = page.FileThumbnails();
+    }
+    const long peak = StatusKib("VmHWM");
+    std::printf("fill_thumbnails %d\nfill_ms %.1f\nfill_idle_kib %ld\nfill_peak_above_idle_kib %ld\n",
+                shown, ms, idle, peak - idle);
+    frame->Destroy();
+    DeleteStatusPanel();
+    DeleteGdiObjects();
+    return shown == 12;
+}
+
+// Opens the frame's states to the measurement.
+class BenchFrame : public MainFrame {
+public:
+    BenchFrame() : MainFrame(nullptr, wxS("Pirolda"), 150, 50, 800, 630) {}
+    using MainFrame::currentState;
+    using MainFrame::pictureChoiceState;
+    using MainFrame::playState;
+};
+
+void Post(wxEvtHandler* frame, int code, long extra)
+{
+    wxCommandEvent event(EvtGameCommand, MainFrameId);
+    event.SetInt(code);
+    event.SetExtraLong(extra);
+    frame->AddPendingEvent(event);
+}
+
+bool MessageIs(const char* utf8)
+{
+    return TheStatusPanel != nullptr &&
+           TheStatusPanel->GetItemText(MessageItem) == wxString::FromUTF8(utf8);
+}
+
+bool Pick(const wxString& dir)
+{
+    if (!wxSetWorkingDirectory(dir))
+        return false;
+    wxArrayString files;
+    if (wxDir::GetAllFiles(wxS("."), &files, wxEmptyString, wxDIR_FILES) != 1)
+        return false;  // the picture must be the page's only file: thumbnail 5
+    BenchFrame* frame = new BenchFrame;
+    frame->Show();
+    WaitDispatching(300);
+    Post(frame, CmdTyped | CmdEnter, -1);  // accept the terms
+    WaitDispatchingUntil([] { return MessageIs("Válassz egy képet!"); }, 10000);
+    const int slot = (BuiltInPictures % 3) * 4 + BuiltInPictures / 3;
+    Post(frame, CmdMouseDown, slot);
+    Post(frame, CmdMouseUp, slot);
+    WaitDispatching(300);
+
+    wxStopWatch clock;
+    Post(frame, CmdMouseDoubleClick, slot);
+    WaitDispatchingUntil([] { return MessageIs("Kezdődhet a játék?"); }, 10000);
+    const double toQuestion = Milliseconds(clock);
+    const bool started = MessageIs("Kezdődhet a játék?");
+
+    int displayWidth = 0, displayHeight = 0;
+    wxDisplaySize(&displayWidth, &displayHeight);
+    wxImage picture;
+    clock.Start();
+    const bool loaded = LoadFittedPicture(files[0], displayWidth, displayHeight, picture);
+    const double load = Milliseconds(clock);
+    clock.Start();
+    TheBoardView->SetPicture(-1, picture, 4, 3);
+    const double cut = Milliseconds(clock);
+    std::printf("pick_to_question_ms %.1f\npick_load_and_fit_ms %.1f\npick_cut_ms %.1f\n"
+                "pick_fitted %dx%d\n",
+                toQuestion, load, cut, picture.GetWidth(), picture.GetHeight());
+    frame->Close(true);
+    WaitDispatchingUntil([] { return wxTopLevelWindows.IsEmpty(); }, 8000);
+    return started && loaded;
+}
+
+bool Fit(const wxString& path)
+{
+    const long before = StatusKib("VmRSS");
+    ResetMemoryPeak();
+    wxImage picture;
+    wxStopWatch clock;
+    const bool fitted = LoadFittedPicture(path, 1280, 1024, picture);
+    const double ms = Milliseconds(clock);
+    const long peak = StatusKib("VmHWM");
+    std::printf("fit_result %s\nfit_size %dx%d\nfit_ms %.2f\nfit_peak_above_kib %ld\n",
+                fitted ? "fitted" : "refused", fitted ? picture.GetWidth() : 0,
+                fitted ? picture.GetHeight() : 0, ms, peak - before);
+    return true;
+}
+
 class BenchApp : public wxApp {
 public:
     bool OnInit() override
     {
-        char dir[] = "/tmp/bench-choice-XXXXXX";
-        if (mkdtemp(dir) == nullptr || !wxSetWorkingDirectory(wxString::FromAscii(dir)))
-            return false;
         wxLog::EnableLogging(false);
         wxInitAllImageHandlers();
-        std::printf("writing %d JPEG files of %d x %d in %s...\n", PictureFiles, PictureWidth,
-                    PictureHeight, dir);
-        for (int i = 0; i < PictureFiles; i++)
-            TestPicture(i).SaveFile(wxString::Format(wxS("photo%02d.jpg"), i), wxBITMAP_TYPE_JPEG);
-
-        CreateGdiObjects();
-        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("bench"), wxPoint(0, 0), wxSize(620, 560));
-        CreateStatusPanel(frame);  // the arrow bitmaps
-        BoardView* view = new BoardView(frame, wxID_ANY, wxPoint(0, 60), wxSize(400, 400));
-        frame->Show();
-
-        double total = 0, best = 1e9;
-        int shown = 0;
-        for (int r = 0; r < Repeats; r++) {
-            FilesPage page(view);
-            wxStopWatch clock;
-            page.Start();  // the list, then every thumbnail loaded afresh
-            const double ms = clock.TimeInMicro().ToDouble() / 1000.0;
-            total += ms;
-            best = ms < best ? ms : best;
-            shown = page.FileThumbnails();
-        }
-
-        struct rusage usage;
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("fill a page of %d thumbnails from %d x %d JPEG files: %.0f ms (best %.0f ms, %d runs)\n",
-                    shown, PictureWidth, PictureHeight, total / Repeats, best, Repeats);
-        std::printf("peak resident memory: %ld KiB\n", usage.ru_maxrss);
-        frame->Destroy();
-        DeleteStatusPanel();
-        DeleteGdiObjects();
-        for (int i = 0; i < PictureFiles; i++)
-            wxRemoveFile(wxString::Format(wxS("photo%02d.jpg"), i));
-        wxSetWorkingDirectory(wxS("/tmp"));
-        wxRmdir(wxString::FromAscii(dir));
-        return false;
+        return true;
+    }
+    int OnRun() override
+    {
+        const wxString mode = argc > 2 ? argv[1] : wxString();
+        const wxString dir = argc > 2 ? argv[2] : wxString();
+        long count = 0, width = 0, height = 0;
+        bool ok = false;
+        if (mode == wxS("write") && argc == 6 && argv[3].ToLong(&count) && argv[4].ToLong(&width) &&
+            argv[5].ToLong(&height))
+            ok = Write(dir, count, width, height);
+        else if (mode == wxS("fill") && argc == 3)
+            ok = Fill(dir);
+        else if (mode == wxS("pick") && argc == 3)
+            ok = Pick(dir);
+        else if (mode == wxS("fit") && argc == 3)
+            ok = Fit(dir);
+        else
+            std::fprintf(stderr, "usage: bench-choice write DIR COUNT WIDTH HEIGHT | fill DIR | pick DIR | fit FILE\n");
+        std::fflush(stdout);
+        return ok ? 0 : 1;
     }
 };
 

@@ -1,11 +1,13 @@
-// bench-recognizer [SECONDS]
+// bench-recognizer [SECONDS | FILE.wav]
 //
-// Runs a minute (or SECONDS) of speech-like audio through the recogniser engine chunk by
-// chunk, as a live recognition does, and prints the CPU time per second of audio, the
-// real-time factor and the number of heap allocations made while the chunks ran.
+// Runs a minute (or SECONDS) of speech-like audio, or the speech of a WAVE file, through
+// the recogniser engine chunk by chunk, as a live recognition does, and prints the CPU
+// time per second of audio, the real-time factor and the number of heap allocations made
+// while the chunks ran.
 
 #include "recognizer/offline_recognizer.h"
 #include "recognizer/recognizer.h"
+#include "tools/recognize/wav_input.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 // Every heap allocation of the process goes through these (operator new included).
@@ -97,12 +100,22 @@ void CountUtterance(void*, const RecUtterance&)
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-    if (!(seconds > 0)) {
-        std::fprintf(stderr, "usage: bench-recognizer [SECONDS]\n");
-        return 2;
+    const std::string argument = argc > 1 ? argv[1] : "60";
+    std::vector<int16_t> audio;
+    if (argument.size() > 4 && argument.compare(argument.size() - 4, 4, ".wav") == 0) {
+        std::string error;
+        if (!ReadWaveAs20kMono(argument, audio, error)) {
+            std::fprintf(stderr, "bench-recognizer: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        const double seconds = std::atof(argument.c_str());
+        if (!(seconds > 0)) {
+            std::fprintf(stderr, "usage: bench-recognizer [SECONDS | FILE.wav]\n");
+            return 2;
+        }
+        audio = SpeechLikeAudio(seconds);
     }
-    const std::vector<int16_t> audio = SpeechLikeAudio(seconds);
     const long allocationsBeforeOpen = Allocations;
     const int instance = RecOpenOffline();
     const long openAllocations = Allocations - allocationsBeforeOpen;

@@ -320,6 +320,18 @@ bool StreamWaveFile(const std::string& path, WaveSampleSink sink, void* data, st
     return ok;
 }
 
+bool ReadWaveAs20kMono(const std::string& path, std::vector<int16_t>& samples, std::string& error)
+{
+    samples.clear();
+    return StreamWaveFile(
+        path,
+        [](void* data, const int16_t* block, std::size_t count) {
+            auto& all = *static_cast<std::vector<int16_t>*>(data);
+            all.insert(all.end(), block, block + count);
+        },
+        &samples, error);
+}
+
 bool StreamWaveBytes(const unsigned char* bytes, std::size_t size, WaveSampleSink sink, void* data,
                      std::string& error)
 {

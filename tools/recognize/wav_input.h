@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Receives the converted samples, a block at a time.
 typedef void (*WaveSampleSink)(void* data, const int16_t* samples, std::size_t count);
@@ -19,6 +20,9 @@ typedef void (*WaveSampleSink)(void* data, const int16_t* samples, std::size_t c
 // are read may already have given some to the sink. A file without samples is an empty
 // recording: true, and the sink is never called.
 bool StreamWaveFile(const std::string& path, WaveSampleSink sink, void* data, std::string& error);
+
+// The whole recording of a WAVE file at once, for callers that need it in memory.
+bool ReadWaveAs20kMono(const std::string& path, std::vector<int16_t>& samples, std::string& error);
 
 // The same for a WAVE image in memory.
 bool StreamWaveBytes(const unsigned char* bytes, std::size_t size, WaveSampleSink sink, void* data,

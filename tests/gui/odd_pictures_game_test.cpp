@@ -1,0 +1,92 @@
+// Very thin pictures in the real program: a board of tiles or the choice left open, never
+// an empty board.
+#include "tests/gui/game_driver.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace game;
+
+namespace {
+
+const int Thumbnails = 12;
+
+int SlotOf(int thumbnail)
+{
+    return (thumbnail % 3) * 4 + thumbnail / 3;
+}
+
+class OddPicturesGameTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char dir[] = "/tmp/pirolda-odd-XXXXXX";
+        Dir = wxString::FromAscii(mkdtemp(dir));
+        const struct { const char* name; int width, height; } pictures[] = {
+            {"tall.png", 1, 2000}, {"taller.png", 1, 5000}, {"flat.png", 20000, 1}};
+        for (const auto& p : pictures) {
+            wxImage image(p.width, p.height);
+            image.SetRGB(wxRect(0, 0, p.width, p.height), 30, 90, 160);
+            ASSERT_TRUE(image.SaveFile(Dir + wxS("/") + wxString::FromAscii(p.name), wxBITMAP_TYPE_PNG));
+        }
+        wxSetWorkingDirectory(Dir);
+        TheGame.reset(new Game);
+        TheGame->Key(WXK_RETURN);  // accept the terms
+        TheGame->WaitMessage("Válassz egy képet!");
+    }
+    static void TearDownTestSuite()
+    {
+        TheGame.reset();
+        wxSetWorkingDirectory(wxS("/tmp"));
+        wxFileName::Rmdir(Dir, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // Double-clicks the thumbnail of the picture file of that name.
+    void Choose(const char* name)
+    {
+        int thumbnail = -1;
+        for (int i = 0; i < Thumbnails; i++)
+            if (TheBoardView->GetCellName(i).AfterLast('/') == wxString::FromAscii(name))
+                thumbnail = i;
+        ASSERT_GE(thumbnail, 0) << name;
+        TheGame->DoubleClick(SlotOf(thumbnail));
+    }
+
+    static wxString Dir;
+    static std::unique_ptr<Game> TheGame;
+};
+
+wxString OddPicturesGameTest::Dir;
+std::unique_ptr<Game> OddPicturesGameTest::TheGame;
+
+}
+
+TEST_F(OddPicturesGameTest, OnePixelWidePicturesGiveABoardOfTiles)
+{
+    for (const char* name : {"tall.png", "taller.png"}) {
+        SCOPED_TRACE(name);
+        Choose(name);
+        ASSERT_TRUE(TheGame->WaitMessage("Kezdődhet a játék?"));
+        // 460 x 914 cut into 3 columns of 4 rows.
+        EXPECT_EQ(TheBoardView->GetViewSize(), wxSize(459, 912));
+        for (int t = 0; t < 12; t++) {
+            EXPECT_TRUE(TheBoardView->CellHasImage(t)) << t;
+            EXPECT_EQ(TheBoardView->GetCellSlot(t), t);
+        }
+        TheGame->Key('U');  // back to the choice
+        ASSERT_TRUE(TheGame->WaitMessage("Válassz egy képet!"));
+    }
+}
+
+TEST_F(OddPicturesGameTest, APictureTooFlatToFitLeavesTheChoiceOpen)
+{
+    const wxSize before = TheBoardView->GetViewSize();
+    Choose("flat.png");
+    RunFor(300);
+    EXPECT_EQ(TheGame->Current(), TheGame->frame->pictureChoiceState);
+    EXPECT_EQ(TheGame->Message(), U("Válassz egy képet!"));
+    EXPECT_EQ(TheBoardView->GetViewSize(), before);
+}

@@ -1,0 +1,212 @@
+// Picture files on their way to thumbnails and tiles: transparency, reduced decoding, odd
+// shapes.
+#include "board/board_view.h"
+#include "board/fit_picture.h"
+#include "board/picture_file.h"
+
+#include "app/drawing_objects.h"
+#include "tests/support/gui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/frame.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class ProbeView : public BoardView {
+public:
+    explicit ProbeView(wxWindow* parent) : BoardView(parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 400)) {}
+    wxImage CellImage(int i) const { return cells[i]->bitmap.ConvertToImage(); }
+};
+
+// A pixel as "rgb(r, g, b)", which a failed comparison prints.
+wxString Pixel(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))
+        .GetAsString(wxC2S_CSS_SYNTAX);
+}
+
+wxString Rgb(int r, int g, int b)
+{
+    return wxColour(r, g, b).GetAsString(wxC2S_CSS_SYNTAX);
+}
+
+// Gradients over a checkerboard of 200-pixel squares, with a little noise.
+wxImage Photo(int width, int height)
+{
+    wxImage image(width, height, false);
+    unsigned char* p = image.GetData();
+    unsigned state = 99;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            state = state * 1103515245u + 12345u;
+            const int lift = ((x / 200 + y / 200) % 2) * 80 + static_cast<int>(state >> 30);
+            *p++ = static_cast<unsigned char>(x * 160 / width + lift);
+            *p++ = static_cast<unsigned char>(y * 160 / height + lift);
+            *p++ = static_cast<unsigned char>((x + y) * 160 / (width + height) + lift);
+        }
+    return image;
+}
+
+// The mean distance of two pictures of one size, over every pixel and channel.
+double MeanDistance(const wxImage& a, const wxImage& b)
+{
+    const size_t n = static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3;
+    double total = 0;
+    for (size_t i = 0; i < n; i++)
+        total += std::abs(a.GetData()[i] - b.GetData()[i]);
+    return total / n;
+}
+
+class PictureFilesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        CreateGdiObjects();
+        char dir[] = "/tmp/pirolda-pictures-XXXXXX";
+        Dir = wxString::FromAscii(mkdtemp(dir));
+    }
+    static void TearDownTestSuite()
+    {
+        wxFileName::Rmdir(Dir, wxPATH_RMDIR_RECURSIVE);
+        DeleteGdiObjects();
+    }
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxS("pictures"), wxPoint(0, 0), wxSize(700, 560));
+        view = new ProbeView(frame);
+        new wxWindow(frame, wxID_ANY, wxPoint(690, 550), wxSize(4, 4));
+        frame->Show();
+        PumpEvents(50);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        PumpEvents(50);
+    }
+    // The picture choice's grid.
+    void ChoiceGrid()
+    {
+        view->SetViewSize(592, 444);
+        view->SetGridSize(4, 4);
+        view->SetGap(2);
+        view->SetFrameWidth(3);
+    }
+    wxString Save(const wxImage& image, const char* name, wxBitmapType type)
+    {
+        const wxString path = Dir + wxS("/") + wxString::FromAscii(name);
+        EXPECT_TRUE(image.SaveFile(path, type)) << name;
+        return path;
+    }
+
+    static wxString Dir;
+    wxFrame* frame = nullptr;
+    ProbeView* view = nullptr;
+};
+
+wxString PictureFilesTest::Dir;
+
+}
+
+// Transparent parts show the light-yellow background in the thumbnail and on the tiles alike.
+TEST_F(PictureFilesTest, AHalfTransparentPictureShowsTheSameInThumbnailAndTiles)
+{
+    // Three bands: opaque red, half-transparent blue, fully transparent green.
+    wxImage picture(240, 180);
+    picture.SetAlpha();
+    for (int y = 0; y < 180; y++)
+        for (int x = 0; x < 240; x++) {
+            const int band = x / 80;
+            picture.SetRGB(x, y, band == 0 ? 200 : 20, band == 2 ? 250 : 30, band == 1 ? 220 : 40);
+            picture.SetAlpha(x, y, band == 0 ? 255 : band == 1 ? 128 : 0);
+        }
+    const wxString path = Save(picture, "half.png", wxBITMAP_TYPE_PNG);
+    const wxString expected[] = {Rgb(200, 30, 40),
+                                 Rgb((20 * 128 + 255 * 127 + 127) / 255,
+                                     (30 * 128 + 255 * 127 + 127) / 255,
+                                     (220 * 128 + 205 * 127 + 127) / 255),
+                                 Rgb(255, 255, 205)};
+
+    ChoiceGrid();
+    ASSERT_TRUE(view->SetCellPicture(0, path));
+    const wxImage thumbnail = view->CellImage(0);  // 137 x 102 at (4, 4)
+    wxImage fitted;
+    ASSERT_TRUE(LoadFittedPicture(path, 1280, 1024, fitted));
+    ASSERT_EQ(fitted.GetSize(), wxSize(459, 344));
+    view->SetGap(0);
+    view->SetFrameWidth(2);
+    view->SetGridSize(4, 3);
+    ASSERT_TRUE(view->SetPicture(-1, fitted, 4, 3));
+    const wxImage tile = view->CellImage(4);  // the tile at (0, 114): 114 wide
+    for (int band = 0; band < 3; band++) {
+        SCOPED_TRACE(band);
+        const int x = 80 * band + 40;  // the band's middle, in the picture's own pixels
+        const wxString inThumbnail = Pixel(thumbnail, 4 + x * 137 / 240, 4 + 50);
+        const wxString inTiles = Pixel(view->CellImage(x * 459 / 240 / 114), x * 459 / 240 % 114, 60);
+        EXPECT_EQ(inThumbnail, inTiles);
+        EXPECT_EQ(inThumbnail, expected[band]);
+    }
+    EXPECT_EQ(Pixel(tile, 10, 10), expected[0]);
+}
+
+// A JPEG thumbnail decoded at a reduced scale has the size the full picture gives it, and
+// nearly its pixels.
+TEST_F(PictureFilesTest, AJpegThumbnailHasTheFullPicturesSizeAndNearlyItsPixels)
+{
+    ChoiceGrid();
+    const struct { int width, height; } sizes[] = {{1603, 1201}, {4000, 3000}, {333, 900}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        const wxString path = Save(Photo(size.width, size.height), "photo.jpg", wxBITMAP_TYPE_JPEG);
+        wxImage full;
+        ASSERT_TRUE(LoadPictureImage(path, full));
+        ASSERT_TRUE(view->SetPicture(1, full, -1, -1));
+        const wxImage fromFull = view->CellImage(1);
+        ASSERT_TRUE(view->SetCellPicture(0, path));
+        const wxImage reduced = view->CellImage(0);
+        ASSERT_EQ(reduced.GetSize(), fromFull.GetSize());
+        EXPECT_LT(MeanDistance(reduced, fromFull), 2.0);
+        view->SetCellName(0, wxString());
+    }
+}
+
+TEST_F(PictureFilesTest, AJpegPictureForTheGameHasTheFittedSizeAndNearlyItsPixels)
+{
+    const struct { int width, height, displayWidth, displayHeight; } cases[] = {
+        {6000, 4000, 1280, 1024}, {2400, 1800, 1024, 768}, {300, 200, 1280, 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const wxString path = Save(Photo(c.width, c.height), "game.jpg", wxBITMAP_TYPE_JPEG);
+        wxImage full;
+        ASSERT_TRUE(LoadPictureImage(path, full));
+        ASSERT_TRUE(FitPictureToDisplay(full, c.displayWidth, c.displayHeight));
+        wxImage fitted;
+        ASSERT_TRUE(LoadFittedPicture(path, c.displayWidth, c.displayHeight, fitted));
+        ASSERT_EQ(fitted.GetSize(), full.GetSize());
+        EXPECT_LT(MeanDistance(fitted, full), 2.0);
+    }
+}
+
+// Thin pictures are fitted in one scale or refused, and a refusal leaves the picture alone.
+TEST_F(PictureFilesTest, ThinPicturesAreFittedOrRefused)
+{
+    const struct { int width, height; bool fits; } cases[] = {
+        {1, 2000, true}, {1, 5000, true}, {20000, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        wxImage thin(c.width, c.height);
+        thin.SetRGB(wxRect(0, 0, c.width, c.height), 90, 140, 30);
+        const wxString path = Save(thin, "thin.png", wxBITMAP_TYPE_PNG);
+        wxImage picture(7, 7);
+        EXPECT_EQ(LoadFittedPicture(path, 1280, 1024, picture), c.fits);
+        EXPECT_EQ(picture.GetSize(), c.fits ? wxSize(460, 914) : wxSize(7, 7));
+        if (c.fits) {
+            EXPECT_EQ(Pixel(picture, 459, 913), Rgb(90, 140, 30));
+        }
+    }
+}

@@ -1,0 +1,76 @@
+// On the screen the test runs on (a small one: see CMakeLists.txt), the frame fitted to each
+// built-in picture and to large square, wide and tall pictures lies wholly inside the
+// display's work area and on the screen, with its client area and its decorations.
+#include "tests/gui/game_driver.h"
+#include "tests/support/gui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+
+#include <string>
+
+namespace {
+
+struct PictureCase {
+    const char* name;
+    int width;   // 0: a built-in picture
+    int height;
+};
+
+const PictureCase Pictures[] = {
+    {"lepke", 0, 0}, {"norvela", 0, 0}, {"dompa", 0, 0}, {"ubra", 0, 0}, {"tabrovek", 0, 0},
+    {"square", 1146, 1146}, {"wide", 6000, 4000}, {"tall", 1500, 4000},
+};
+
+// A picture file of that size in the temporary folder; its path.
+wxString MakePicture(const PictureCase& c)
+{
+    wxImage image(c.width, c.height);
+    for (int y = 0; y < c.height; y++)
+        for (int x = 0; x < c.width; x += 7)
+            image.SetRGB(x, y, static_cast<unsigned char>(x), static_cast<unsigned char>(y), 90);
+    const wxString path = wxFileName::GetTempDir() + wxS("/pirolda-") +
+                          wxString::FromAscii(c.name) + wxS(".jpg");
+    image.SaveFile(path, wxBITMAP_TYPE_JPEG);
+    return path;
+}
+
+bool Inside(const wxRect& outer, const wxRect& inner)
+{
+    return outer.Contains(inner.GetTopLeft()) && outer.Contains(inner.GetBottomRight());
+}
+
+// One frame for every picture, as a player choosing one picture after another.
+TEST(FrameOnScreen, AfterEachPictureIsFitted)
+{
+    game::Game game;
+    PlayState* play = game.frame->playState;
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    for (const PictureCase& c : Pictures) {
+        SCOPED_TRACE(c.name);
+        const wxString path = c.width == 0 ? wxS("resource\\") + wxString::FromAscii(c.name)
+                                           : MakePicture(c);
+        ASSERT_TRUE(play->LoadPicture(path));
+        if (c.width != 0)
+            wxRemoveFile(path);
+        game.frame->currentState = play;
+        play->Start();
+        game::RunFor(300);
+
+        const wxRect frame = game.frame->GetScreenRect();
+        const wxRect client(game.frame->ClientToScreen(wxPoint(0, 0)), game.frame->GetClientSize());
+        SaveScreenshot(std::string("frame_on_screen_") + c.name);
+        EXPECT_TRUE(Inside(area, frame)) << "frame " << frame.x << "," << frame.y << " "
+                                         << frame.width << "x" << frame.height;
+        EXPECT_TRUE(Inside(screen, client)) << "client " << client.x << "," << client.y << " "
+                                            << client.width << "x" << client.height;
+        EXPECT_TRUE(Inside(frame, client));
+        // The board takes the picture, never narrower than the fitting's smallest width
+        // less what the grid of four columns cuts off.
+        EXPECT_GE(TheBoardView->GetViewSize().x, 456);
+    }
+}
+
+}

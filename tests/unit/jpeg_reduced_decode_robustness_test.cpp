@@ -1,0 +1,232 @@
+// JPEG data decoded through the library at a reduced scale: exact sizes, close content,
+// damaged data refused.
+#include "board/jpeg_reduced_decode.h"
+
+#include "tests/support/toolkit_environment.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+typedef std::vector<unsigned char> Bytes;
+
+// A photo-like sample: smooth gradients with a little fine noise.
+unsigned char Sample(int x, int y, int c)
+{
+    const unsigned noise = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 28;
+    const int value = c == 0 ? x / 3 + y / 5 : c == 1 ? 200 - y / 4 : (x + y) / 7 + 30;
+    return static_cast<unsigned char>((value + static_cast<int>(noise)) & 255);
+}
+
+// Compressed by the library itself, in any of its colour spaces, baseline or progressive.
+Bytes Encode(int width, int height, int components, J_COLOR_SPACE space, bool progressive = false)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(static_cast<size_t>(width) * components);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; x++)
+            for (int c = 0; c < components; c++)
+                row[x * components + c] = Sample(x, static_cast<int>(info.next_scanline), c);
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    jpeg_destroy_compress(&info);
+    return bytes;
+}
+
+wxImage ToolkitDecode(const Bytes& bytes)
+{
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage image;
+    image.LoadFile(stream, wxBITMAP_TYPE_JPEG);
+    return image;
+}
+
+PictureSizeNeed Needs(const wxSize& size)
+{
+    return [size](const wxSize&) { return size; };
+}
+
+// The mean, over every pixel and channel, of how far the reduced picture lies from the
+// average of the full pixels it stands for.
+double MeanDistanceFromBlocks(const wxImage& reduced, const wxImage& full, int reduction)
+{
+    double total = 0;
+    for (int y = 0; y < reduced.GetHeight(); y++)
+        for (int x = 0; x < reduced.GetWidth(); x++) {
+            double sum[3] = {0, 0, 0};
+            int count = 0;
+            for (int fy = y * reduction; fy < (y + 1) * reduction && fy < full.GetHeight(); fy++)
+                for (int fx = x * reduction; fx < (x + 1) * reduction && fx < full.GetWidth(); fx++) {
+                    sum[0] += full.GetRed(fx, fy);
+                    sum[1] += full.GetGreen(fx, fy);
+                    sum[2] += full.GetBlue(fx, fy);
+                    count++;
+                }
+            total += std::fabs(sum[0] / count - reduced.GetRed(x, y)) +
+                     std::fabs(sum[1] / count - reduced.GetGreen(x, y)) +
+                     std::fabs(sum[2] / count - reduced.GetBlue(x, y));
+        }
+    return total / (3.0 * reduced.GetWidth() * reduced.GetHeight());
+}
+
+}
+
+TEST(JpegReduction, TheSmallestScaleThatStillGivesTheSizeNeeded)
+{
+    const struct { wxSize full, needed; int reduction; } cases[] = {
+        {{4000, 3000}, {137, 102}, 8},
+        {{6000, 4000}, {1280, 853}, 4},
+        {{1000, 800}, {460, 368}, 2},
+        {{1000, 800}, {501, 368}, 1},
+        {{100, 100}, {137, 137}, 1},
+        // Sides round up: 801 / 8 gives 101 columns, 601 / 8 gives 76 rows.
+        {{801, 601}, {101, 76}, 8},
+        {{801, 601}, {102, 76}, 4},
+        {{801, 601}, {101, 77}, 4},
+        {{1, 5000}, {460, 914}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegReductionFor(c.full, c.needed), c.reduction)
+            << c.full.x << "x" << c.full.y << " for " << c.needed.x << "x" << c.needed.y;
+}
+
+// Without a size asked for, the pixels are the toolkit's own decoder's, bit for bit.
+TEST(JpegDecode, FullSizeIsTheToolkitsDecode)
+{
+    const struct { int components; J_COLOR_SPACE space; } kinds[] = {{3, JCS_RGB}, {1, JCS_GRAYSCALE}};
+    for (const auto& kind : kinds) {
+        const Bytes bytes = Encode(803, 601, kind.components, kind.space);
+        ReducedPicture picture;
+        ASSERT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), PictureSizeNeed(), picture),
+                  JpegDecodeResult::Decoded);
+        const wxImage expected = ToolkitDecode(bytes);
+        ASSERT_TRUE(expected.IsOk());
+        EXPECT_EQ(picture.reduction, 1);
+        EXPECT_EQ(picture.fullSize, wxSize(803, 601));
+        ASSERT_EQ(picture.image.GetSize(), expected.GetSize());
+        EXPECT_FALSE(picture.image.HasAlpha());
+        EXPECT_EQ(0, std::memcmp(picture.image.GetData(), expected.GetData(), 803 * 601 * 3))
+            << kind.components << " components";
+    }
+}
+
+TEST(JpegDecode, ReducedSizesAreExactAndTheContentClose)
+{
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const Bytes bytes = Encode(803, 601, 3, JCS_RGB, progressive);
+        const wxImage full = ToolkitDecode(bytes);
+        ASSERT_TRUE(full.IsOk());
+        const struct { wxSize needed; int reduction; wxSize decoded; } cases[] = {
+            {{101, 76}, 8, {101, 76}},
+            {{137, 102}, 4, {201, 151}},
+            {{400, 300}, 2, {402, 301}},
+            {{500, 300}, 1, {803, 601}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.reduction);
+            ReducedPicture picture;
+            ASSERT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), Needs(c.needed), picture),
+                      JpegDecodeResult::Decoded);
+            EXPECT_EQ(picture.reduction, c.reduction);
+            EXPECT_EQ(picture.fullSize, wxSize(803, 601));
+            ASSERT_EQ(picture.image.GetSize(), c.decoded);
+            EXPECT_LT(MeanDistanceFromBlocks(picture.image, full, c.reduction), 1.5);
+        }
+    }
+}
+
+TEST(JpegDecode, TheSizeNeededIsAskedWithTheFullSize)
+{
+    const Bytes bytes = Encode(640, 480, 3, JCS_RGB);
+    wxSize asked;
+    ReducedPicture picture;
+    const PictureSizeNeed need = [&asked](const wxSize& full) {
+        asked = full;
+        return wxSize(full.x / 4, full.y / 4);
+    };
+    ASSERT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), need, picture), JpegDecodeResult::Decoded);
+    EXPECT_EQ(asked, wxSize(640, 480));
+    EXPECT_EQ(picture.reduction, 4);
+    EXPECT_EQ(picture.image.GetSize(), wxSize(160, 120));
+}
+
+TEST(JpegDecode, CmykIsLeftToTheToolkitAndBrokenDataRefused)
+{
+    const Bytes cmyk = Encode(64, 48, 4, JCS_CMYK);
+    ReducedPicture picture;
+    EXPECT_EQ(DecodeJpegReduced(cmyk.data(), cmyk.size(), PictureSizeNeed(), picture),
+              JpegDecodeResult::LeftToToolkit);
+    EXPECT_FALSE(picture.image.IsOk());
+
+    const Bytes good = Encode(64, 48, 3, JCS_RGB);
+    Bytes noFrame(good.begin(), good.begin() + 2);
+    noFrame.insert(noFrame.end(), {0xFF, 0xD9});
+    Bytes badTables = good;
+    for (size_t i = 2; i < 200 && i < badTables.size(); i++)
+        badTables[i] ^= 0x5A;
+    for (const Bytes& broken : {noFrame, badTables, Bytes{0xFF, 0xD8}}) {
+        EXPECT_EQ(DecodeJpegReduced(broken.data(), broken.size(), PictureSizeNeed(), picture),
+                  JpegDecodeResult::Refused);
+        EXPECT_FALSE(picture.image.IsOk());
+    }
+}
+
+// Damaged data at every scale: decoded or refused, never a read outside the data or the
+// picture (the address-sanitizer build runs this too).
+TEST(JpegDecode, DamagedDataAtEveryScaleIsDecodedOrRefused)
+{
+    const Bytes good = Encode(203, 157, 3, JCS_RGB);
+    const wxSize needs[] = {{26, 20}, {51, 40}, {102, 79}, {203, 157}};
+    std::vector<Bytes> damaged;
+    for (size_t cut = 0; cut < good.size(); cut += good.size() / 23 + 1)
+        damaged.emplace_back(good.begin(), good.begin() + cut);
+    for (size_t at = 2; at < good.size(); at += good.size() / 41 + 1) {
+        Bytes flipped = good;
+        flipped[at] ^= 0xFF;
+        damaged.push_back(flipped);
+    }
+    for (const Bytes& bytes : damaged)
+        for (const wxSize& need : needs) {
+            ReducedPicture picture;
+            const JpegDecodeResult result = DecodeJpegReduced(bytes.data(), bytes.size(), Needs(need), picture);
+            ASSERT_NE(result, JpegDecodeResult::LeftToToolkit);
+            if (result == JpegDecodeResult::Decoded) {
+                ASSERT_TRUE(picture.image.IsOk());
+                const int r = picture.reduction;
+                EXPECT_EQ(picture.image.GetWidth(), (picture.fullSize.x + r - 1) / r);
+                EXPECT_EQ(picture.image.GetHeight(), (picture.fullSize.y + r - 1) / r);
+            }
+        }
+}

@@ -1,0 +1,214 @@
+// The lane blocks against the one-neuron-at-a-time loop, bit for bit, with every
+// instruction set this processor runs.
+#include "recognizer/activation_index.h"
+#include "recognizer/neuron_lanes.h"
+#include "recognizer/neuron_sums.h"
+#include "recognizer/networks.h"
+#include "tests/unit/recognizer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+const LaneSet Sets[] = {LaneSetBaseline, LaneSetAvx2};  // widest last
+
+uint32_t Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The same bits; any NaN matches any NaN, as the order of two NaN operands picks the payload.
+bool SameSum(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || Bits(a) == Bits(b);
+}
+
+// Values of every magnitude and sign, with infinities, NaN, the largest and the subnormal
+// floats and signed zeros among them.
+float WildValue(std::mt19937& random)
+{
+    static const float extremes[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::quiet_NaN(), FLT_MAX, -FLT_MAX, FLT_MIN,
+                                     FLT_TRUE_MIN, -FLT_TRUE_MIN, 0.0f, -0.0f};
+    std::uniform_int_distribution<int> pick(0, 199);
+    const int k = pick(random);
+    if (k < 10) return extremes[k];
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(k < 20 ? -140 : -24, k < 20 ? 127 : 8);
+    return std::ldexp(mantissa(random), exponent(random));
+}
+
+// Parameters in NetParams order: per neuron its bias, then its weights.
+struct Layer {
+    int inputs;
+    int neurons;
+    std::vector<float> params;
+};
+
+// Biases spread over the whole staircase, inputs moving each sum around them: every index is
+// reached.
+Layer StaircaseLayer(int inputs, int neurons, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> bias(-13.0f, 13.0f), weight(-0.5f, 0.5f);
+    Layer layer{inputs, neurons, {}};
+    for (int n = 0; n < neurons; ++n) {
+        layer.params.push_back(bias(random));
+        for (int j = 0; j < inputs; ++j) layer.params.push_back(weight(random));
+    }
+    return layer;
+}
+
+Layer WildLayer(int inputs, int neurons, std::mt19937& random)
+{
+    Layer layer{inputs, neurons, std::vector<float>(static_cast<size_t>(inputs + 1) * neurons)};
+    for (float& p : layer.params) p = WildValue(random);
+    return layer;
+}
+
+// Compares the sums of every set with the reference's over many inputs; returns the
+// activation indices the reference's sums reached.
+std::set<int> CompareLayer(const Layer& layer, std::mt19937& random, bool wildInputs, int trials)
+{
+    double* lanes = AllocateLaneCopy(LaneLayerLength(layer.inputs, layer.neurons));
+    EXPECT_NE(lanes, nullptr);
+    FillLaneLayer(layer.params.data(), layer.inputs, layer.neurons, lanes);
+    std::uniform_real_distribution<float> plain(-1.0f, 1.0f);
+    std::vector<float> input(layer.inputs), expected(layer.neurons), sums(layer.neurons);
+    std::set<int> indices;
+    for (int t = 0; t < trials; ++t) {
+        for (float& x : input) x = wildInputs ? WildValue(random) : plain(random);
+        ReferenceNeuronSums(layer.params.data(), layer.inputs, layer.neurons, input.data(), expected.data());
+        for (float sum : expected) indices.insert(ActivationIndex(sum));
+        for (LaneSet set : Sets) {
+            if (!LaneSetRuns(set)) continue;
+            UseLaneSet(set);
+            LaneNeuronSums(lanes, layer.inputs, layer.neurons, input.data(), sums.data());
+            for (int n = 0; n < layer.neurons; ++n) {
+                if (SameSum(sums[n], expected[n])) continue;
+                ADD_FAILURE() << "set " << set << ", " << layer.inputs << " x " << layer.neurons << ", trial " << t
+                              << ", neuron " << n << ": " << sums[n] << " against " << expected[n];
+                ReleaseLaneCopy(lanes);
+                return indices;
+            }
+        }
+    }
+    ReleaseLaneCopy(lanes);
+    return indices;
+}
+
+TEST(NeuronLanes, BaselineSetRuns)
+{
+    EXPECT_TRUE(LaneSetRuns(LaneSetBaseline));
+}
+
+TEST(NeuronLanes, LayoutPadsBlocks)
+{
+    struct Case { int inputs; int neurons; size_t length; };
+    for (Case c : {Case{1, 1, 64}, Case{315, 90, 3 * 316 * 32}, Case{90, 2, 91 * 32}, Case{585, 60, 2 * 586 * 32},
+                   Case{60, 14, 61 * 32}, Case{4, 32, 5 * 32}, Case{4, 33, 2 * 5 * 32}})
+        EXPECT_EQ(LaneLayerLength(c.inputs, c.neurons), c.length) << c.inputs << " x " << c.neurons;
+    std::mt19937 random(3);
+    const Layer layer = StaircaseLayer(2, 33, random);
+    double* copy = AllocateLaneCopy(LaneLayerLength(2, 33));
+    ASSERT_NE(copy, nullptr);
+    FillLaneLayer(layer.params.data(), 2, 33, copy);
+    const double* lanes = copy;
+    EXPECT_EQ(lanes[0], layer.params[0]);            // neuron 0's bias
+    EXPECT_EQ(lanes[32 + 0], layer.params[1]);       // its weight for input 0
+    EXPECT_EQ(lanes[2 * 32 + 5], layer.params[5 * 3 + 2]);  // neuron 5's weight for input 1
+    EXPECT_EQ(lanes[3 * 32 + 0], layer.params[32 * 3]);     // neuron 32 opens the second block
+    EXPECT_EQ(lanes[3 * 32 + 1], 0.0);                      // a padding lane
+    ReleaseLaneCopy(copy);
+}
+
+TEST(NeuronLanes, StaircaseSumsReachEveryIndex)
+{
+    std::mt19937 random(11);
+    std::set<int> reached;
+    for (int round = 0; round < 4; ++round) {
+        const std::set<int> indices = CompareLayer(StaircaseLayer(7, 96, random), random, false, 200);
+        reached.insert(indices.begin(), indices.end());
+    }
+    EXPECT_EQ(reached.size(), static_cast<size_t>(ActivationTableSize));
+}
+
+TEST(NeuronLanes, WildSumsOfEveryShape)
+{
+    struct Shape { int inputs; int neurons; };
+    std::mt19937 random(5);
+    for (Shape s : {Shape{1, 1}, Shape{3, 31}, Shape{7, 32}, Shape{5, 33}, Shape{315, 90}, Shape{90, 2},
+                    Shape{585, 60}, Shape{60, 14}}) {
+        CompareLayer(WildLayer(s.inputs, s.neurons, random), random, true, 20);
+        CompareLayer(WildLayer(s.inputs, s.neurons, random), random, false, 20);
+        CompareLayer(StaircaseLayer(s.inputs, s.neurons, random), random, true, 20);
+    }
+}
+
+class LaneNetworks : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(ActivationTableInit(), 0); }
+    void TearDown() override { NetFreeAll(); }
+
+    // NetClassify with every set against NetClassifyReference: class and every output.
+    int Compare(int network, const std::vector<float>& input, int outputs)
+    {
+        const int expected = NetClassifyReference(network, input.data());
+        const std::vector<float> reference(ActivationBuffer, ActivationBuffer + outputs);
+        for (LaneSet set : Sets) {
+            if (!LaneSetRuns(set)) continue;
+            UseLaneSet(set);
+            EXPECT_EQ(NetClassify(network, input.data()), expected) << "set " << set;
+            for (int k = 0; k < outputs; ++k)
+                EXPECT_EQ(Bits(ActivationBuffer[k]), Bits(reference[k])) << "set " << set << ", output " << k;
+        }
+        return expected;
+    }
+};
+
+TEST_F(LaneNetworks, BuiltInModels)
+{
+    ASSERT_EQ(NetLoad(0), 0);
+    ASSERT_EQ(NetLoad(1), 0);
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> level(-2.0f, 4.0f);
+    struct Net { int network; int inputs; int outputs; };
+    for (Net net : {Net{0, 315, 92}, Net{1, 585, 74}}) {
+        std::vector<float> input(net.inputs);
+        for (int t = 0; t < 60; ++t) {
+            for (float& x : input) x = t % 3 == 2 ? WildValue(random) : level(random);
+            Compare(net.network, input, net.outputs);
+        }
+    }
+}
+
+TEST_F(LaneNetworks, EveryClassOfADeepNetwork)
+{
+    std::mt19937 random(23);
+    std::normal_distribution<float> weight(0.0f, 1.0f);
+    const std::vector<int> sizes = {20, 40, 33, 14};
+    // Output biases that leave each output positive about one time in fourteen.
+    const std::vector<float> block = MakeBlock(
+        sizes, [](int l, int) { return l == 3 ? -1.4f : 0.0f; }, [&](int, int, int) { return weight(random); });
+    ASSERT_EQ(NetLoadModel(2, ModelOf(block)), 0);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    std::set<int> classes;
+    std::vector<float> input(sizes[0]);
+    for (int t = 0; t < 3000; ++t) {
+        for (float& x : input) x = t % 50 == 49 ? WildValue(random) : level(random);
+        classes.insert(Compare(2, input, 40 + 33 + 14));
+    }
+    EXPECT_EQ(classes.size(), 14u);
+}
+
+}  // namespace

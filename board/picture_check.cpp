@@ -1,5 +1,7 @@
 #include "board/picture_check.h"
 
+#include "board/pnm_text.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -34,10 +36,29 @@ bool SizeAllowed(unsigned long long width, unsigned long long height)
     return width > 0 && height > 0 && width * height <= MaxPicturePixels;
 }
 
+// Signature, then the IHDR chunk's length and type, then width and height. Every chunk
+// must lie inside the data up to the IEND chunk (the decoder otherwise works its way through
+// a chunk of any claimed length, slowly), and the compressed data must be enough for the
+// rows: deflate packs at most 1032 bytes into one.
 bool CheckPng(Bytes b)
 {
-    // Signature, then the IHDR chunk's length and type, then width and height.
-    return SizeAllowed(b.BE32(16), b.BE32(20)) && !b.bad;
+    const unsigned long long width = b.BE32(16), height = b.BE32(20);
+    const unsigned depth = b.U8(24), colourType = b.U8(25);
+    const unsigned channels[] = {1, 0, 3, 1, 2, 0, 4};
+    if (!SizeAllowed(width, height) || b.bad || colourType > 6 || channels[colourType] == 0)
+        return false;
+    const unsigned long long rows = height * (1 + (width * channels[colourType] * depth + 7) / 8);
+    unsigned long long compressed = 0;
+    for (size_t at = 8;;) {
+        uint32_t length = b.BE32(at);
+        if (b.bad || !b.Has(at + 8, length) || !b.Has(at + 8 + length, 4))
+            return false;
+        if (std::memcmp(b.data + at + 4, "IDAT", 4) == 0)
+            compressed += length;
+        if (std::memcmp(b.data + at + 4, "IEND", 4) == 0)
+            return rows <= 1032 * (compressed + 1);
+        at += 12 + size_t(length);
+    }
 }
 
 bool IsJpegFrameMarker(unsigned m)
@@ -84,17 +105,29 @@ bool CheckJpeg(Bytes b)
     return false;
 }
 
-// Skips a chain of data sub-blocks; false when it runs past the end.
-bool SkipGifSubBlocks(Bytes& b, size_t& at)
+// Skips a chain of data sub-blocks, adding up their bytes; false when it runs past the end.
+bool SkipGifSubBlocks(Bytes& b, size_t& at, unsigned long long& bytes)
 {
     for (;;) {
         unsigned length = b.U8(at);
         if (b.bad)
             return false;
         at += 1 + length;
+        bytes += length;
         if (length == 0)
             return true;
     }
+}
+
+// The most pixels that LZW data of the given size can give: each code takes at least the
+// starting width of codeSize + 1 bits, and the k-th code of a table stands for at most
+// k + 1 pixels, never more than 4096.
+unsigned long long MostGifPixels(unsigned long long bytes, unsigned codeSize)
+{
+    const unsigned long long longest = 4096;
+    unsigned long long codes = bytes * 8 / (codeSize + 1);
+    unsigned long long growing = codes < longest ? codes : longest;
+    return growing * (growing + 3) / 2 + (codes - growing) * longest;
 }
 
 size_t GifColourTableBytes(unsigned flags)
@@ -102,7 +135,8 @@ size_t GifColourTableBytes(unsigned flags)
     return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0;
 }
 
-// The whole block structure up to the trailer, every frame within the size limit.
+// The whole block structure up to the trailer, every frame within the size limit and with
+// data enough for its pixels (the frame is allocated before its data is read).
 bool CheckGif(Bytes b)
 {
     if (!SizeAllowed(b.LE16(6), b.LE16(8)))
@@ -114,16 +148,22 @@ bool CheckGif(Bytes b)
             return false;
         if (block == 0x3B)
             return true;
+        unsigned long long pixels = 0, bytes = 0;
+        unsigned codeSize = 0;
         if (block == 0x21) {
             at += 2;
         } else if (block == 0x2C) {
+            pixels = 1ULL * b.LE16(at + 5) * b.LE16(at + 7);
             if (!SizeAllowed(b.LE16(at + 5), b.LE16(at + 7)))
                 return false;
-            at += 10 + GifColourTableBytes(b.U8(at + 9)) + 1;  // descriptor, table, code size
+            at += 10 + GifColourTableBytes(b.U8(at + 9));  // descriptor, table
+            codeSize = b.U8(at++);
+            if (codeSize < 1 || codeSize > 8)
+                return false;
         } else {
             return false;
         }
-        if (!SkipGifSubBlocks(b, at))
+        if (!SkipGifSubBlocks(b, at, bytes) || pixels > MostGifPixels(bytes, codeSize))
             return false;
     }
 }
@@ -188,75 +228,31 @@ bool CheckPcx(Bytes b)
     return true;
 }
 
-// Portable any-map: a text header of magic, width, height and (but for bitmaps) maximum,
-// then binary samples or text numbers.
-class PnmReader {
-public:
-    explicit PnmReader(Bytes& bytes) : b(bytes), at(2) {}
-
-    bool Number(unsigned long long& value)
-    {
-        SkipSpaceAndComments();
-        size_t start = at;
-        value = 0;
-        while (at < b.size && b.data[at] >= '0' && b.data[at] <= '9' && value < (1ULL << 40))
-            value = value * 10 + (b.data[at++] - '0');
-        return at > start;
-    }
-    unsigned long long CountTextSamples(bool singleDigits)
-    {
-        unsigned long long count = 0, ignored = 0;
-        for (;;) {
-            SkipSpaceAndComments();
-            if (at >= b.size)
-                return count;
-            if (singleDigits) {
-                if (b.data[at] != '0' && b.data[at] != '1')
-                    return count;
-                at++;
-            } else if (!Number(ignored)) {
-                return count;
-            }
-            count++;
-        }
-    }
-
-    Bytes& b;
-    size_t at;
-
-private:
-    void SkipSpaceAndComments()
-    {
-        while (at < b.size) {
-            unsigned char c = b.data[at];
-            if (c == '#') {
-                while (at < b.size && b.data[at] != '\n')
-                    at++;
-            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-                at++;
-            } else {
-                return;
-            }
-        }
-    }
-};
+// Text samples of portable any-map data from the reader's position on.
+unsigned long long CountTextSamples(PnmText& text, bool bits)
+{
+    unsigned long long count = 0, ignored = 0;
+    while (bits ? text.Bit(ignored) : text.Number(ignored))
+        count++;
+    return count;
+}
 
 bool CheckPnm(Bytes b)
 {
     unsigned kind = b.U8(1);
     if (b.U8(0) != 'P' || kind < '1' || kind > '6')
         return false;
-    PnmReader reader(b);
+    PnmText text(b.data, b.size, 2);
     unsigned long long width = 0, height = 0, maximum = 1;
-    if (!reader.Number(width) || !reader.Number(height) || !SizeAllowed(width, height))
+    if (!text.Number(width) || !text.Number(height) || !SizeAllowed(width, height))
         return false;
     bool bitmap = kind == '1' || kind == '4';
-    if (!bitmap && (!reader.Number(maximum) || maximum == 0 || maximum > 65535))
+    if (!bitmap && (!text.Number(maximum) || maximum == 0 || maximum > PnmMaxSample))
         return false;
     unsigned long long channels = (kind == '3' || kind == '6') ? 3 : 1;
     if (kind <= '3')
-        return reader.CountTextSamples(kind == '1') >= width * height * channels;
-    size_t data = reader.at + 1;  // one white-space byte ends the header
+        return CountTextSamples(text, kind == '1') >= width * height * channels;
+    size_t data = text.at + 1;  // one white-space byte ends the header
     unsigned long long needed = kind == '4' ? (width + 7) / 8 * height
                                             : width * height * channels * (maximum > 255 ? 2 : 1);
     return b.Has(data, 0) && needed <= b.size - data;

@@ -2,9 +2,12 @@
 
 #include "app/drawing_objects.h"
 #include "app/resource_images.h"
+#include "board/gif_decoder.h"
 #include "board/jpeg_reduced_decode.h"
+#include "board/pcx_decoder.h"
 #include "board/picture_background.h"
 #include "board/picture_check.h"
+#include "board/pnm_decoder.h"
 #include "platform/file_names.h"
 
 #include <wx/ffile.h>
@@ -82,6 +85,13 @@ bool LoadPictureFile(const wxString& path, const PictureSizeNeed& need, ReducedP
         if (jpeg != JpegDecodeResult::LeftToToolkit)
             return jpeg == JpegDecodeResult::Decoded;
     }
+    // The toolkit's GIF, PCX and PNM decoders crash on some damaged files.
+    if (handler->GetType() == wxBITMAP_TYPE_GIF)
+        return DecodeGif(bytes.data(), bytes.size(), picture.image);
+    if (handler->GetType() == wxBITMAP_TYPE_PCX)
+        return DecodePcx(bytes.data(), bytes.size(), picture.image);
+    if (handler->GetType() == wxBITMAP_TYPE_PNM)
+        return DecodePnm(bytes.data(), bytes.size(), picture.image);
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage loaded;
     if (!loaded.LoadFile(stream, handler->GetType()) || !loaded.IsOk())

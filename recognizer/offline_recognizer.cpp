@@ -21,32 +21,37 @@ RecognizerInstance* OfflineInstance(int instance)
     return rec.deviceHandle == OfflineDeviceHandle ? &rec : nullptr;
 }
 
-// Follows the frames of a run and turns ring frames into frames from the first sample.
-struct RunTracker {
-    const RecSinks* sinks;
-    long frame;          // frames processed so far
-    int lastStart;       // the end-pointer as the previous frame left it
-    int lastEnd;
-    long firstFrame;     // of the current utterance
-    long lastFrame;
-};
-
 long FramesBack(int ringFrame, int fromRingFrame)
 {
     return (fromRingFrame - ringFrame + RingFrames) % RingFrames;
 }
 
+// Follows the frames of a run and turns ring frames into frames from the first sample.
 void TrackFrame(void* data, const RecFrameReport& report)
 {
-    RunTracker& run = *static_cast<RunTracker*>(data);
+    RecRun& run = *static_cast<RecRun*>(data);
     if (run.lastStart == -1 && report.utteranceStart != -1)
         run.firstFrame = run.frame - FramesBack(report.utteranceStart, report.frame);
     if (run.lastEnd == -1 && report.utteranceEnd != -1)
         run.lastFrame = run.frame - FramesBack(report.utteranceEnd, report.frame);
     run.lastStart = report.utteranceStart;
     run.lastEnd = report.utteranceEnd;
-    if (run.sinks->frame) run.sinks->frame(run.sinks->data, run.frame, report);
+    if (run.sinks.frame) run.sinks.frame(run.sinks.data, run.frame, report);
     ++run.frame;
+}
+
+// Classifies the instance's full chunk; a new recognition begins after an utterance.
+void RunChunk(RecRun& run, RecognizerInstance& rec)
+{
+    run.filled = 0;
+    const int rc = RecClassifyChunk(run.instance, run.network);
+    if (rc == -1) return;
+    ++run.utterances;
+    if (run.sinks.utterance)
+        run.sinks.utterance(run.sinks.data, {run.firstFrame, run.lastFrame, rc, rc >= 0 ? rec.wordVector : nullptr});
+    ResetEndPointer(rec);
+    run.lastStart = -1;
+    run.lastEnd = -1;
 }
 
 }  // namespace
@@ -65,34 +70,51 @@ int RecCloseOffline(int instance)
     return 0;
 }
 
-int RecRunSamples(int instance, int network, const int16_t* samples, std::size_t count, const RecSinks& sinks)
+int RecRunBegin(RecRun& run, int instance, int network, const RecSinks& sinks)
 {
     RecognizerInstance* rec = OfflineInstance(instance);
     if (!rec) return -1;
+    run = RecRun{instance, network, sinks, 0, 0, 0, -1, -1, 0, 0};
     ResetRings(*rec);
     ResetEndPointer(*rec);
-    RunTracker run{&sinks, 0, -1, -1, 0, 0};
     rec->frameObserver = TrackFrame;
     rec->frameObserverData = &run;
+    return 0;
+}
 
-    int utterances = 0;
-    const std::size_t total = count + TrailingSilenceSamples;
-    for (std::size_t at = 0; at < total; at += ChunkSamples) {
-        const std::size_t fromSamples = at < count ? std::min<std::size_t>(ChunkSamples, count - at) : 0;
-        if (fromSamples) std::memcpy(rec->chunk, samples + at, fromSamples * sizeof(int16_t));
-        std::fill(rec->chunk + fromSamples, rec->chunk + ChunkSamples, int16_t(0));
-        const int rc = RecClassifyChunk(instance, network);
-        if (rc == -1) continue;
-        ++utterances;
-        if (sinks.utterance)
-            sinks.utterance(sinks.data, {run.firstFrame, run.lastFrame, rc, rc >= 0 ? rec->wordVector : nullptr});
-        ResetEndPointer(*rec);
-        run.lastStart = -1;
-        run.lastEnd = -1;
+void RecRunFeed(RecRun& run, const int16_t* samples, std::size_t count)
+{
+    RecognizerInstance& rec = RecInstances[run.instance];
+    while (count > 0) {
+        const std::size_t n = std::min<std::size_t>(ChunkSamples - run.filled, count);
+        std::memcpy(rec.chunk + run.filled, samples, n * sizeof(int16_t));
+        run.filled += n;
+        samples += n;
+        count -= n;
+        if (run.filled == ChunkSamples) RunChunk(run, rec);
     }
-    rec->frameObserver = nullptr;
-    rec->frameObserverData = nullptr;
-    return utterances;
+}
+
+int RecRunEnd(RecRun& run)
+{
+    RecognizerInstance& rec = RecInstances[run.instance];
+    for (std::size_t left = TrailingSilenceSamples; left > 0 || run.filled > 0;) {
+        const std::size_t n = std::min<std::size_t>(ChunkSamples - run.filled, left);
+        std::fill(rec.chunk + run.filled, rec.chunk + ChunkSamples, int16_t(0));
+        left -= n;
+        RunChunk(run, rec);
+    }
+    rec.frameObserver = nullptr;
+    rec.frameObserverData = nullptr;
+    return run.utterances;
+}
+
+int RecRunSamples(int instance, int network, const int16_t* samples, std::size_t count, const RecSinks& sinks)
+{
+    RecRun run;
+    if (RecRunBegin(run, instance, network, sinks) != 0) return -1;
+    RecRunFeed(run, samples, count);
+    return RecRunEnd(run);
 }
 
 namespace {

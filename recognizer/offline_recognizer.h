@@ -56,6 +56,29 @@ struct RecSinks {
 // instance is not an offline one.
 int RecRunSamples(int instance, int network, const int16_t* samples, std::size_t count, const RecSinks& sinks);
 
+// The same run fed in pieces of any length, so that a long recording never has to be
+// held whole: RecRunBegin, RecRunFeed for each piece, RecRunEnd. The chunks, and so the
+// results, are those of RecRunSamples over the pieces joined. The run keeps its own
+// state; the instance serves no other run until RecRunEnd.
+struct RecRun {
+    int instance;
+    int network;
+    RecSinks sinks;
+    std::size_t filled;  // samples already in the instance's chunk
+    int utterances;
+    long frame;          // frames processed so far
+    int lastStart;       // the end-pointer as the previous frame left it
+    int lastEnd;
+    long firstFrame;     // of the current utterance
+    long lastFrame;
+};
+
+// 0, or -1 when the instance is not an offline one.
+int RecRunBegin(RecRun& run, int instance, int network, const RecSinks& sinks);
+void RecRunFeed(RecRun& run, const int16_t* samples, std::size_t count);
+// Feeds the trailing silence and ends the run: the number of utterances.
+int RecRunEnd(RecRun& run);
+
 // Every frame's DetectorInputLength detector inputs, frame 0 first, appended to inputs;
 // the frame count, or -1.
 long RecDetectorInputs(int instance, const int16_t* samples, std::size_t count, std::vector<float>& inputs);

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -117,6 +121,14 @@ Bytes HugePng()
     return png;
 }
 
+// A chunk after the header claims almost a gigabyte.
+Bytes LongChunkPng()
+{
+    Bytes png = Encode(Gradient(), wxBITMAP_TYPE_PNG);
+    PutBE32(png, 33, 973078532);
+    return png;
+}
+
 Bytes HugeJpeg()
 {
     Bytes jpeg = Encode(Gradient(), wxBITMAP_TYPE_JPEG);
@@ -214,6 +226,124 @@ TEST_F(PictureLoad, SoundFilesOfEveryFormatLoad)
     }
 }
 
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// Sixteen colours: the encoder writes a palette where the format has one.
+wxImage Stripes()
+{
+    wxImage image(30, 20);
+    for (int y = 0; y < 20; y++)
+        for (int x = 0; x < 30; x++)
+            image.SetRGB(x, y, (x % 4) * 80, (y % 4) * 80, 200);
+    return image;
+}
+
+TEST_F(PictureLoad, LosslessFormatsKeepEveryPixel)
+{
+    for (const wxImage& picture : {Gradient(), Stripes()}) {
+        for (auto [ext, type] : {std::pair{"png", wxBITMAP_TYPE_PNG}, std::pair{"tif", wxBITMAP_TYPE_TIFF},
+                                 std::pair{"bmp", wxBITMAP_TYPE_BMP}, std::pair{"pcx", wxBITMAP_TYPE_PCX},
+                                 std::pair{"pnm", wxBITMAP_TYPE_PNM}}) {
+            wxImage image;
+            EXPECT_TRUE(LoadPictureImage(Write({std::string("lossless.") + ext, Encode(picture, type)}), image)) << ext;
+            EXPECT_TRUE(SamePixels(image, picture)) << ext << " " << picture.GetWidth();
+        }
+    }
+}
+
+TEST_F(PictureLoad, EveryKindOfAnyMapDecodes)
+{
+    // Two rows of three pixels.
+    struct Case {
+        std::string name, bytes;
+        unsigned char expected[18];
+    };
+    const std::string sixteen = std::string("P6 3 2 65535\n") + std::string("\xFF\xFF\0\0\0\0", 6) +
+                                std::string("\0\0\xFF\xFF\0\0", 6) + std::string("\0\0\0\0\xFF\xFF", 6) +
+                                std::string(18, '\x80');
+    const Case cases[] = {
+        {"text-grey.pnm", "P2 3 2 15\n0 15 8 15 0 7", {0, 0, 0, 255, 255, 255, 136, 136, 136,
+                                                       255, 255, 255, 0, 0, 0, 119, 119, 119}},
+        {"grey.pnm", std::string("P5 3 2 255\n\0\xFF\x80\xFF\0\x7F", 17),
+         {0, 0, 0, 255, 255, 255, 128, 128, 128, 255, 255, 255, 0, 0, 0, 127, 127, 127}},
+        {"text-colour.pnm", "P3 3 2 255 255 0 0 0 255 0 0 0 255 1 2 3 4 5 6 7 8 9",
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"sixteen-bit.pnm", sixteen, {255, 0, 0, 0, 255, 0, 0, 0, 255, 128, 128, 128, 128, 128, 128, 128, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        wxImage image;
+        ASSERT_TRUE(LoadPictureImage(Write({c.name, Bytes(c.bytes.begin(), c.bytes.end())}), image)) << c.name;
+        ASSERT_EQ(image.GetWidth(), 3) << c.name;
+        ASSERT_EQ(image.GetHeight(), 2) << c.name;
+        EXPECT_TRUE(std::equal(c.expected, c.expected + 18, image.GetData())) << c.name;
+    }
+    for (const char* bad : {"P2 3 2 15\n0 15 8 15 0 16", "P5 3 2 0\n\1\1\1\1\1\1", "P3 3 2 255 1 2 3",
+                            "P1\n3 2\n010101"}) {
+        wxImage image;
+        EXPECT_FALSE(LoadPictureImage(Write({"bad.pnm", Bytes(bad, bad + std::strlen(bad))}), image)) << bad;
+    }
+}
+
+// The GIF of Gif() with a graphic control block that makes one colour transparent, its
+// frame interlaced when asked.
+Bytes TransparentGif(int width, int height, unsigned char transparent)
+{
+    Bytes gif = Gif(width, height);
+    const size_t descriptor = 13 + 3 * 256;
+    gif.insert(gif.begin() + descriptor, {0x21, 0xF9, 4, 1, 0, 0, transparent, 0});
+    return gif;
+}
+
+TEST_F(PictureLoad, GifTransparencyShowsTheBackground)
+{
+    wxImage image;
+    ASSERT_TRUE(LoadPictureImage(Write({"transparent.gif", TransparentGif(64, 48, 7 * 3)}), image));
+    EXPECT_FALSE(image.HasAlpha());
+    EXPECT_FALSE(image.HasMask());
+    const wxColour background = LightYellowRgb();
+    int hidden = 0;
+    for (int i = 0; i < 64 * 48; i++) {
+        const int x = i % 64, y = i / 64, index = (i * 7) & 255;
+        const bool clear = index == 21;
+        // Colour k of the table is (k, 255 - k, 128).
+        EXPECT_EQ(image.GetRed(x, y), clear ? background.Red() : index) << x << "," << y;
+        EXPECT_EQ(image.GetGreen(x, y), clear ? background.Green() : 255 - index) << x << "," << y;
+        EXPECT_EQ(image.GetBlue(x, y), clear ? background.Blue() : 128) << x << "," << y;
+        hidden += clear;
+    }
+    EXPECT_GT(hidden, 0);
+}
+
+TEST_F(PictureLoad, InterlacedGifRowsComeBackInOrder)
+{
+    Bytes gif = Gif(16, 12);
+    gif[13 + 3 * 256 + 9] |= 0x40;  // the interlace flag
+    wxImage image;
+    ASSERT_TRUE(LoadPictureImage(Write({"interlaced.gif", gif}), image));
+    // Stored rows 0..11 hold image rows 0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9, 11.
+    const int order[] = {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9, 11};
+    for (int stored = 0; stored < 12; stored++)
+        EXPECT_EQ(image.GetRed(0, order[stored]), (stored * 16 * 7) & 255) << stored;
+}
+
+// The fuzzing seeds: small files of every format as common tools write them.
+TEST_F(PictureLoad, SeedPicturesOfEveryFormatLoad)
+{
+    const char* source = std::getenv("PIROLDA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    wxArrayString seeds;
+    wxDir::GetAllFiles(wxString::FromUTF8(source) + wxS("/tests/fuzz/picture/seeds"), &seeds);
+    EXPECT_GE(seeds.size(), 20u);
+    for (const wxString& seed : seeds) {
+        wxImage image;
+        EXPECT_TRUE(LoadPictureImage(seed, image)) << seed.utf8_str().data();
+    }
+}
+
 TEST_F(PictureLoad, DamagedFilesLoadAsNoPicture)
 {
     const wxImage gradient = Gradient();
@@ -234,6 +364,7 @@ TEST_F(PictureLoad, DamagedFilesLoadAsNoPicture)
         {"huge.jpg", HugeJpeg()},
         {"huge.gif", HugeGif()},
         {"huge.pnm", WithMagic(Bytes(2000, '0'), "P6\n90000 90000\n255\n")},
+        {"long-chunk.png", LongChunkPng()},
     };
     struct { const char* ext; Bytes whole; } formats[] = {
         {"png", Encode(gradient, wxBITMAP_TYPE_PNG)},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,22 +26,49 @@ void Put16(std::string& out, uint16_t v)
     out.push_back(static_cast<char>(v >> 8));
 }
 
+// The fields of a WAVE header; by default 16-bit PCM, which the cases below spoil one at a
+// time.
+struct WaveFields {
+    uint16_t format = 1;
+    uint16_t channels = 1;
+    uint32_t rate = 20000;
+    uint16_t blockAlign = 2;
+    uint16_t bits = 16;
+    uint32_t fmtLength = 16;
+    uint32_t dataLength = 4000;
+    uint32_t dataBytes = 4000;  // actually present, as zeros
+};
+
+std::string WaveHeader(const WaveFields& f)
+{
+    std::string fmt;
+    Put16(fmt, f.format);
+    Put16(fmt, f.channels);
+    Put32(fmt, f.rate);
+    Put32(fmt, f.rate * f.blockAlign);
+    Put16(fmt, f.blockAlign);
+    Put16(fmt, f.bits);
+    fmt.resize(f.fmtLength, '\0');
+    std::string out = "RIFF";
+    Put32(out, static_cast<uint32_t>(20 + fmt.size() + f.dataBytes));
+    out += "WAVEfmt ";
+    Put32(out, f.fmtLength);
+    out += fmt + "data";
+    Put32(out, f.dataLength);
+    return out;
+}
+
+std::string WaveOf(const WaveFields& f)
+{
+    return WaveHeader(f) + std::string(f.dataBytes, '\0');
+}
+
 // A WAVE file with the given format tag, channels, rate and sample size around raw data.
 std::string Wave(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data)
 {
-    std::string out = "RIFF";
-    Put32(out, static_cast<uint32_t>(36 + data.size()));
-    out += "WAVEfmt ";
-    Put32(out, 16);
-    Put16(out, format);
-    Put16(out, channels);
-    Put32(out, rate);
-    Put32(out, rate * channels * bits / 8);
-    Put16(out, static_cast<uint16_t>(channels * bits / 8));
-    Put16(out, bits);
-    out += "data";
-    Put32(out, static_cast<uint32_t>(data.size()));
-    return out + data;
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+    return WaveHeader({format, channels, rate, align, bits, 16, length, length}) + data;
 }
 
 // A second of a 440 Hz tone between silences.
@@ -77,12 +105,7 @@ protected:
         const std::string whole = Wave(1, 1, 20000, 16, ToneSamples(20000, 1, false));
         Write("truncated.wav", whole.substr(0, whole.size() / 2));
     }
-    void TearDown() override
-    {
-        for (const char* name : {"stereo16k.wav", "float44k.wav", "empty.wav", "notes.wav", "truncated.wav", "stderr"})
-            std::remove(Path(name).c_str());
-        rmdir(dir.c_str());
-    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
@@ -94,7 +117,7 @@ protected:
     // Runs the tool on files of the test folder; its exit status, output and errors.
     int Run(const std::vector<std::string>& names, std::string& out, std::string& err)
     {
-        std::string command = PIROLDA_RECOGNIZE_TOOL;
+        std::string command = std::string("timeout 30 ") + PIROLDA_RECOGNIZE_TOOL;
         for (const std::string& name : names) command += " '" + Path(name) + "'";
         command += " 2>'" + Path("stderr") + "'";
         FILE* pipe = popen(command.c_str(), "r");
@@ -148,6 +171,130 @@ TEST_F(RecognizeFiles, BadFilesAreNamedAndTheOthersStillRun)
     EXPECT_EQ(Count(err, "float44k.wav"), 0u) << err;
     EXPECT_EQ(Count(err, "\n"), 4u) << err;
     EXPECT_EQ(out, alone);  // the good files give the same lines among bad ones
+}
+
+struct BadInput {
+    const char* name;
+    std::string bytes;
+    const char* says;  // the error line names the file, then this
+};
+
+WaveFields With(void (*change)(WaveFields&))
+{
+    WaveFields f;
+    change(f);
+    return f;
+}
+
+TEST_F(RecognizeFiles, EachBadInputGetsItsOwnReasonAndTheGoodOnesStillRun)
+{
+    const std::string fmtOnly = WaveOf({}).substr(0, 36);
+    std::string samplesFirst = "RIFF";
+    Put32(samplesFirst, 28);
+    samplesFirst += "WAVEdata";
+    Put32(samplesFirst, 4);
+    samplesFirst += std::string(4, '\0') + fmtOnly.substr(12);
+    const BadInput cases[] = {
+        {"empty.wav", "", "empty file, not a WAVE file"},
+        {"notes.wav", "these are not samples\n", "not a WAVE file"},
+        {"riff-only.wav", std::string("RIFF\x04\0\0\0WAVE", 12), "cut short: no format chunk"},
+        {"no-samples.wav", fmtOnly, "cut short: no samples"},
+        {"half.wav", WaveOf(With([](WaveFields& f) { f.dataBytes = 2000; })), "cut short"},
+        {"huge-length.wav", WaveOf(With([](WaveFields& f) { f.dataLength = 0xFFFFFFF0u; })), "cut short"},
+        {"one-hertz.wav", WaveOf(With([](WaveFields& f) { f.rate = 1; })), "unsupported sample rate 1 Hz"},
+        {"3999-hertz.wav", WaveOf(With([](WaveFields& f) { f.rate = 3999; })), "unsupported sample rate"},
+        {"megahertz.wav", WaveOf(With([](WaveFields& f) { f.rate = 1000000; })), "unsupported sample rate"},
+        {"no-channels.wav", WaveOf(With([](WaveFields& f) { f.channels = 0; })), "unsupported format: 0 channels"},
+        {"mp3.wav", WaveOf(With([](WaveFields& f) { f.format = 0x55; })), "unsupported format: format tag 0x0055"},
+        {"double.wav", WaveOf(With([](WaveFields& f) { f.format = 3; f.bits = 64; f.blockAlign = 8; })),
+         "unsupported format: 64-bit"},
+        {"twelve-bit.wav", WaveOf(With([](WaveFields& f) { f.bits = 12; })), "unsupported format: 12-bit"},
+        {"block-size.wav", WaveOf(With([](WaveFields& f) { f.blockAlign = 3; })), "damaged format chunk"},
+        {"no-block-size.wav", WaveOf(With([](WaveFields& f) { f.blockAlign = 0; })), "damaged format chunk"},
+        {"short-format.wav", WaveOf(With([](WaveFields& f) { f.fmtLength = 8; })), "damaged format chunk"},
+        {"samples-first.wav", samplesFirst, "damaged: the samples come before the format chunk"},
+    };
+    std::vector<std::string> names = {"stereo16k.wav"};
+    std::vector<std::string> expected;
+    for (const BadInput& bad : cases) {
+        Write(bad.name, bad.bytes);
+        names.push_back(bad.name);
+        expected.push_back(Path(bad.name) + ": " + bad.says);
+    }
+    ASSERT_EQ(mkdir(Path("folder.wav").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(Path("pipe.wav").c_str(), 0644), 0);  // no writer: opening it would block
+    for (auto [name, says] : {std::pair{"folder.wav", "a directory, not a WAVE file"},
+                              std::pair{"pipe.wav", "not a regular file"}, std::pair{"missing.wav", "no such file"}}) {
+        names.push_back(name);
+        expected.push_back(Path(name) + ": " + says);
+    }
+    names.push_back("float44k.wav");
+
+    std::string alone, aloneErr;
+    ASSERT_EQ(Run({"stereo16k.wav", "float44k.wav"}, alone, aloneErr), 0);
+    std::string out, err;
+    EXPECT_EQ(Run(names, out, err), 1);
+    EXPECT_EQ(out, alone);
+    std::istringstream lines(err);
+    std::string line;
+    for (const std::string& reason : expected) {
+        ASSERT_TRUE(std::getline(lines, line)) << reason;
+        EXPECT_EQ(line.rfind("pirolda-recognize: " + reason, 0), 0u) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+TEST_F(RecognizeFiles, UnreadableFileIsPermissionDenied)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    Write("locked.wav", WaveOf({}));
+    ASSERT_EQ(chmod(Path("locked.wav").c_str(), 0), 0);
+    std::string out, err;
+    EXPECT_EQ(Run({"locked.wav"}, out, err), 1);
+    EXPECT_EQ(err, "pirolda-recognize: " + Path("locked.wav") + ": permission denied\n");
+}
+
+TEST_F(RecognizeFiles, WaveWithoutSamplesIsAnEmptyRecording)
+{
+    Write("nothing.wav", WaveOf(With([](WaveFields& f) { f.dataLength = f.dataBytes = 0; })));
+    Write("half-frame.wav", WaveOf(With([](WaveFields& f) { f.dataLength = f.dataBytes = 1; })));
+    std::string out, err;
+    EXPECT_EQ(Run({"nothing.wav", "half-frame.wav"}, out, err), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(RecognizeFiles, StartsAreNeverBeforeTheFirstSample)
+{
+    // Music from the first sample: the end-pointer's start reaches back before the recording.
+    std::ifstream clip(PIROLDA_RECOGNIZER_DATA "/6-music.wav", std::ios::binary);
+    std::stringstream bytes;
+    bytes << clip.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    Write("music.wav", bytes.str());
+    std::string out, err;
+    EXPECT_EQ(Run({"music.wav"}, out, err), 0);
+    ASSERT_NE(out, "");
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos);
+        EXPECT_GE(std::atof(line.c_str() + tab + 1), 0.0) << line;
+    }
+}
+
+TEST_F(RecognizeFiles, HelpGivesTheUsage)
+{
+    std::string out = "";
+    FILE* pipe = popen((std::string(PIROLDA_RECOGNIZE_TOOL) + " --help").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(out.rfind("usage: pirolda-recognize", 0), 0u) << out;
 }
 
 TEST_F(RecognizeFiles, SensitivityOutOfRange)

@@ -60,6 +60,37 @@ TEST_F(DamagedWave, LyingHeaderFieldsAreRefusedOrPlayedWithoutOverrun)
     SoundStop();
 }
 
+void PutLe(std::vector<unsigned char>& wave, std::size_t at, unsigned long value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        wave[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+TEST_F(DamagedWave, RatesAndChannelCountsNoRecordingHasAreRefused)
+{
+    const EmbeddedResource* clip = FindEmbeddedResource(ResourceKind::Wave, "tol.wav");  // stereo
+    ASSERT_NE(clip, nullptr);
+    struct Format {
+        unsigned long rate;
+        unsigned channels;
+        int result;
+    };
+    const Format formats[] = {
+        {1, 2, SoundErrorBadWave},       {3999, 2, SoundErrorBadWave}, {384001, 2, SoundErrorBadWave},
+        {14286912, 2, SoundErrorBadWave}, {20000, 0, SoundErrorBadWave}, {20000, 9, SoundErrorBadWave},
+        {4000, 2, 0},                     {384000, 2, 0},
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.rate);
+        SCOPED_TRACE(f.channels);
+        std::vector<unsigned char> wave(clip->data, clip->data + clip->size);
+        PutLe(wave, 22, f.channels, 2);
+        PutLe(wave, 24, f.rate, 4);
+        EXPECT_EQ(SoundPlayWave(wave.data(), wave.size()), f.result);
+    }
+    SoundStop();
+}
+
 TEST_F(DamagedWave, ChunkClaimingMoreThanTheDataHoldsIsRefused)
 {
     const EmbeddedResource* clip = FindEmbeddedResource(ResourceKind::Wave, "tol.wav");

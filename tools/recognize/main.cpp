@@ -8,11 +8,11 @@
 #include "recognizer/recognizer.h"
 #include "tools/recognize/wav_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -22,9 +22,18 @@ const char* const ClassWords[] = {
 };
 constexpr int ClassCount = sizeof ClassWords / sizeof ClassWords[0];
 
+const char UsageText[] =
+    "usage: pirolda-recognize [--sensitivity DB] FILE...\n"
+    "  Prints one line per utterance of each WAVE file: the file, the start and end in\n"
+    "  seconds, the word class and the word.\n"
+    "  DB: above 0 and at most 70 (default 30)\n"
+    "  Exit status: 0 when every file was read, 1 when one was not, 2 for bad arguments.\n";
+
+// Seconds from the file's first sample; an utterance that the end-pointer reaches back
+// before the recording starts starts at 0.
 double FrameSeconds(long frame)
 {
-    return static_cast<double>(frame) * FrameSamples / CaptureSampleRate;
+    return static_cast<double>(std::max(frame, 0L)) * FrameSamples / CaptureSampleRate;
 }
 
 void PrintUtterance(void* data, const RecUtterance& utterance)
@@ -35,11 +44,29 @@ void PrintUtterance(void* data, const RecUtterance& utterance)
                 utterance.result, word);
 }
 
+void FeedRun(void* data, const int16_t* samples, std::size_t count)
+{
+    RecRunFeed(*static_cast<RecRun*>(data), samples, count);
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: pirolda-recognize [--sensitivity DB] FILE...\n"
-                         "  DB: above 0 and at most 70 (default 30)\n");
+    std::fputs(UsageText, stderr);
     return 2;
+}
+
+// Recognises one file; false, with the reason on the error output, when it cannot be read.
+bool RecognizeFile(int instance, char* path)
+{
+    RecRun run;
+    RecRunBegin(run, instance, WordClassifierNetwork, {nullptr, PrintUtterance, path});
+    std::string error;
+    const bool ok = StreamWaveFile(path, FeedRun, &run, error);
+    if (!ok) run.sinks.utterance = nullptr;  // the silence after a broken file says nothing
+    RecRunEnd(run);
+    std::fflush(stdout);
+    if (!ok) std::fprintf(stderr, "pirolda-recognize: %s: %s\n", path, error.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -48,6 +75,10 @@ int main(int argc, char** argv)
 {
     float sensitivity = 30.0f;
     int first = 1;
+    if (first < argc && (std::strcmp(argv[first], "--help") == 0 || std::strcmp(argv[first], "-h") == 0)) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
     if (first < argc && std::strcmp(argv[first], "--sensitivity") == 0) {
         if (first + 1 >= argc) return Usage();
         char* end = nullptr;
@@ -55,6 +86,10 @@ int main(int argc, char** argv)
         if (end == argv[first + 1] || *end != '\0') return Usage();
         first += 2;
     }
+    if (first < argc && std::strcmp(argv[first], "--") == 0)
+        ++first;
+    else if (first < argc && std::strncmp(argv[first], "--", 2) == 0)
+        return Usage();
     if (first >= argc) return Usage();
 
     const int instance = RecOpenOffline();
@@ -68,17 +103,8 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
-    std::vector<int16_t> samples;
-    for (int i = first; i < argc; ++i) {
-        std::string error;
-        if (!ReadWaveAs20kMono(argv[i], samples, error)) {
-            std::fprintf(stderr, "pirolda-recognize: %s: cannot read as a WAVE file: %s\n", argv[i], error.c_str());
-            status = 1;
-            continue;
-        }
-        RecRunSamples(instance, WordClassifierNetwork, samples.data(), samples.size(), {nullptr, PrintUtterance, argv[i]});
-        std::fflush(stdout);
-    }
+    for (int i = first; i < argc; ++i)
+        if (!RecognizeFile(instance, argv[i])) status = 1;
     RecCloseOffline(instance);
     return status;
 }

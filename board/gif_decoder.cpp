@@ -1,0 +1,139 @@
+#include "board/gif_decoder.h"
+
+#include "board/picture_check.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct MemorySource {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int wanted)
+{
+    MemorySource& source = *static_cast<MemorySource*>(gif->UserData);
+    std::size_t count = std::min(static_cast<std::size_t>(wanted), source.size - source.at);
+    std::memcpy(out, source.data + source.at, count);
+    source.at += count;
+    return static_cast<int>(count);
+}
+
+// Closes the file whichever way decoding ends.
+struct GifCloser {
+    GifFileType* gif;
+    ~GifCloser()
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+// The transparent colour index of a graphic control block; -1 for none.
+bool ReadExtension(GifFileType* gif, int& transparent)
+{
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+        return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+        GraphicsControlBlock control;
+        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            transparent = control.TransparentColor;
+    }
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+            return false;
+    }
+    return true;
+}
+
+// Rows in the order the data holds them: four passes for an interlaced frame.
+std::vector<int> RowOrder(int height, bool interlaced)
+{
+    std::vector<int> rows;
+    rows.reserve(height);
+    if (!interlaced) {
+        for (int y = 0; y < height; y++)
+            rows.push_back(y);
+        return rows;
+    }
+    const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; pass++)
+        for (int y = starts[pass]; y < height; y += steps[pass])
+            rows.push_back(y);
+    return rows;
+}
+
+bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
+{
+    if (DGifGetImageDesc(gif) != GIF_OK)
+        return false;
+    const int width = gif->Image.Width, height = gif->Image.Height;
+    const ColorMapObject* colours = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+    if (colours == nullptr || colours->Colors == nullptr || width <= 0 || height <= 0 ||
+        1ULL * width * height > MaxPicturePixels)
+        return false;
+    wxImage frame(width, height, true);
+    if (!frame.IsOk())
+        return false;
+    unsigned char* rgb = frame.GetData();
+    unsigned char* alpha = nullptr;  // made at the first transparent pixel
+    std::vector<GifPixelType> line(width);
+    for (int y : RowOrder(height, gif->Image.Interlace)) {
+        if (DGifGetLine(gif, line.data(), width) != GIF_OK)
+            return false;
+        const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; x++) {
+            const int index = line[x];
+            if (index < colours->ColorCount) {
+                const GifColorType& c = colours->Colors[index];
+                unsigned char* out = rgb + 3 * (rowStart + x);
+                out[0] = c.Red;
+                out[1] = c.Green;
+                out[2] = c.Blue;
+            }
+            if (index == transparent) {
+                if (alpha == nullptr) {
+                    frame.SetAlpha();
+                    alpha = frame.GetAlpha();
+                    std::memset(alpha, wxIMAGE_ALPHA_OPAQUE, static_cast<std::size_t>(width) * height);
+                }
+                alpha[rowStart + x] = wxIMAGE_ALPHA_TRANSPARENT;
+            }
+        }
+    }
+    image = frame;
+    return true;
+}
+}
+
+bool DecodeGif(const unsigned char* data, std::size_t size, wxImage& image)
+{
+    MemorySource source{data, size, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, ReadFromMemory, &error);
+    if (gif == nullptr)
+        return false;
+    GifCloser closer{gif};
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            return false;
+        if (type == IMAGE_DESC_RECORD_TYPE)
+            return DecodeFrame(gif, transparent, image);
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!ReadExtension(gif, transparent))
+                return false;
+        } else {
+            return false;
+        }
+    }
+}

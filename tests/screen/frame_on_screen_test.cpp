@@ -30,8 +30,9 @@ wxString MakePicture(const PictureCase& c)
     for (int y = 0; y < c.height; y++)
         for (int x = 0; x < c.width; x += 7)
             image.SetRGB(x, y, static_cast<unsigned char>(x), static_cast<unsigned char>(y), 90);
-    const wxString path = wxFileName::GetTempDir() + wxS("/pirolda-") +
-                          wxString::FromAscii(c.name) + wxS(".jpg");
+    // The process id keeps the runs for two screen sizes, side by side, apart.
+    const wxString path = wxFileName::GetTempDir() + wxString::Format(wxS("/pirolda-%lu-"),
+                          wxGetProcessId()) + wxString::FromAscii(c.name) + wxS(".jpg");
     image.SaveFile(path, wxBITMAP_TYPE_JPEG);
     return path;
 }

@@ -27,8 +27,8 @@ struct ConditionFloor {
   double minRight;
 };
 const ConditionFloor CommandFloors[] = {
-    {"floor80", 0.9}, {"silence", 0.83}, {"pink10db", 0.41}, {"room", 0.75}};
-constexpr double MaxOthersAccepted = 0.15;  // share of the other clips taken for a command
+    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.45}, {"room", 0.9}};
+constexpr double MaxOthersAccepted = 0.1;  // share of the other clips taken for a command
 
 bool IsCommand(int cls) { return cls >= 1 && cls <= 13 && cls != 6; }
 

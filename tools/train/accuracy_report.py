@@ -252,7 +252,7 @@ def main():
         return 100.0 * sum(c[1] for c in cs) / n if n else float("nan")
 
     def target(text, value, ok, unit="%"):
-        w("| %s | %.1f%s | %s |" % (text, value, unit, "yes" if ok else "no"))
+        w("| %s | %.2f%s | %s |" % (text, value, unit, "yes" if ok else "no"))
 
     silence, floor = right(["digital-silence"]), right(["floor-80db"])
     target("words in exact digital silence >= 97%", silence, silence >= 97)

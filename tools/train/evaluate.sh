@@ -20,6 +20,7 @@ answers=$(mktemp -d)
 cat "$answers"/*.tsv >"$answers/all"
 /usr/bin/python3 "$here/accuracy_report.py" "$streams/truth.tsv" "$answers/all" "$root/docs/recognizer-accuracy.md" \
   "Models: $(sha1sum "$root/resources/models/speech_detector.bin" | cut -c1-12) (detector), $(sha1sum "$root/resources/models/word_classifier.bin" | cut -c1-12) (classifier)." \
-  "The voice tests (tests/voice) speak in three held-out voices chosen before these models were trained: $(/usr/bin/python3 -c "import sys; sys.path.insert(0, '$root/tests/voice'); import spoken_stream; print(', '.join(spoken_stream.VOICES))")."
+  "The voice tests (tests/voice) speak in three held-out voices chosen before these models were trained: $(/usr/bin/python3 -c "import sys; sys.path.insert(0, '$root/tests/voice'); import spoken_stream; print(', '.join(spoken_stream.VOICES))")." \
+  "How the models were trained and what was tried: docs/recognizer-training.md."
 rm -rf "$answers"
 echo "wrote $root/docs/recognizer-accuracy.md"

@@ -29,10 +29,10 @@ constexpr int ClassifierBatch = 64;
 constexpr float ClassifierLearningRate = 2e-3f;
 // Weights of other speech and of non-speech against one command word: a word
 // taken for a command costs more than a command not understood.
-constexpr double DefaultOtherSpeechShare = 4.0, NonSpeechShare = 2.0;
-// Weight of non-speech frames against speech frames for the detector: a speech
-// decision on noise may start a false utterance.
-constexpr double DefaultDetectorSilenceShare = 1.5;
+constexpr double DefaultOtherSpeechShare = 3.0, NonSpeechShare = 2.0;
+// Weight of non-speech frames against speech frames for the detector: above 1, a
+// speech decision on noise costs more than a missed speech frame.
+constexpr double DefaultDetectorSilenceShare = 1.0;
 constexpr int DetectorAverageEpochs = 4, ClassifierAverageEpochs = 15;
 
 struct Options {
@@ -42,7 +42,7 @@ struct Options {
   uint32_t seed = 1;
   double detectorMinutes = 90;  // training audio for the detector
   double detectorSilenceShare = DefaultDetectorSilenceShare;
-  int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 2;
+  int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 3;
   double otherSpeechShare = DefaultOtherSpeechShare;  // weight of other speech against one command word
   bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };

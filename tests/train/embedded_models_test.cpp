@@ -1,16 +1,18 @@
 // The built-in models on held-out clips made by the corpus tool
 // (pirolda-heldout --test-clips, in tests/data/recognizer). A clip's name starts
-// with the class it should get: 1 to 13 for a command word (half of them in pink
-// noise at 10 dB SNR), 0 for other speech and 6 for noise, which should give no
-// command. The floors sit a little below what the built-in models measure on
-// these clips, so that a worse model fails; docs/recognizer-accuracy.md has the
-// full held-out figures.
+// with the class it should get: 1 to 13 for a command word, 0 for other speech
+// and 6 for noise, which should give no command; it ends with its condition (a
+// -80 dBFS floor, exact digital silence, pink noise at 10 dB SNR, a room with
+// digital silence around it). Every condition's figure is printed; the floors sit
+// a little below what the built-in models measure on these clips, so that a worse
+// model fails. docs/recognizer-accuracy.md has the full held-out figures.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,21 @@
 
 namespace {
 
-constexpr double MinCommandsRight = 0.75;     // share of the command clips named right
-constexpr double MaxOthersAccepted = 0.15;    // share of the other clips taken for a command
+// Per condition: the least share of its command clips named right.
+struct ConditionFloor {
+  const char* condition;
+  double minRight;
+};
+const ConditionFloor CommandFloors[] = {
+    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.45}, {"room", 0.9}};
+constexpr double MaxOthersAccepted = 0.1;  // share of the other clips taken for a command
 
 bool IsCommand(int cls) { return cls >= 1 && cls <= 13 && cls != 6; }
+
+std::string Condition(const std::string& name) {
+  size_t dash = name.rfind('-');
+  return name.substr(dash + 1, name.size() - dash - 5);
+}
 
 std::vector<std::string> ClipNames(const std::string& dir) {
   std::vector<std::string> names;
@@ -43,7 +56,8 @@ TEST(EmbeddedModels, RecogniseHeldOutClips) {
   std::string dir = std::string(source) + "/tests/data/recognizer";
   std::vector<std::string> names = ClipNames(dir);
   ASSERT_FALSE(names.empty()) << dir;
-  int commands = 0, right = 0, others = 0, accepted = 0;
+  std::map<std::string, std::pair<int, int>> byCondition;  // command clips: right, all
+  int others = 0, accepted = 0;
   for (const std::string& name : names) {
     int want = std::atoi(name.c_str());
     std::vector<int16_t> samples;
@@ -51,9 +65,10 @@ TEST(EmbeddedModels, RecogniseHeldOutClips) {
     std::vector<FoundUtterance> found;
     ASSERT_EQ(CollectUtterances(samples.data(), samples.size(), found), 0) << name;
     if (IsCommand(want)) {
-      ++commands;
       bool named = found.size() == 1 && found[0].wordClass == want;
+      auto& [right, all] = byCondition[Condition(name)];
       right += named;
+      ++all;
       if (!named) std::printf("%s: %zu utterances, first class %d\n", name.c_str(), found.size(),
                               found.empty() ? -1 : found[0].wordClass);
     } else {
@@ -63,9 +78,14 @@ TEST(EmbeddedModels, RecogniseHeldOutClips) {
       if (command) std::printf("%s: taken for a command\n", name.c_str());
     }
   }
-  ASSERT_GT(commands, 0);
   ASSERT_GT(others, 0);
-  EXPECT_GE(right, MinCommandsRight * commands) << right << " of " << commands << " command clips right";
+  for (const ConditionFloor& c : CommandFloors) {
+    auto [right, all] = byCondition[c.condition];
+    std::printf("condition %s: %d of %d command clips right\n", c.condition, right, all);
+    ASSERT_GT(all, 0) << c.condition;
+    EXPECT_GE(right, c.minRight * all) << c.condition;
+  }
+  std::printf("other speech and noise: %d of %d clips taken for a command\n", accepted, others);
   EXPECT_LE(accepted, MaxOthersAccepted * others) << accepted << " of " << others << " other clips taken for commands";
 }
 

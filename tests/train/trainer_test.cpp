@@ -112,7 +112,8 @@ TEST(UtteranceLabel, NamesTheItemOnlyForAWholeWord) {
   struct Case { long a, b; int want; } cases[] = {
       {98, 141, 1},   // the word with a little around it
       {100, 115, 0},  // less than half of the word
-      {50, 139, 0},   // more than half of the utterance lies off the word
+      {50, 139, 1},   // the word stretched by noise before it
+      {20, 139, 0},   // most of the utterance lies off the word
       {200, 239, 6},  // a non-speech sound only
       {400, 440, 6},  // nothing at all
       {130, 310, 0},  // two words run together

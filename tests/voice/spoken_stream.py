@@ -16,13 +16,10 @@ import make_corpus  # noqa: E402
 
 SAMPLE_RATE = make_corpus.SAMPLE_RATE
 SPEECH_RMS_DB = -20.0  # the held-out streams' speech level
-VOICE = "Andrea"       # one of the held-out variants (checked in prepare_stream)
+# Held-out variants the tests speak in (checked in prepare_stream), chosen before the
+# models were trained; the first is the default.
+VOICES = ["Andrea", "klatt2", "steph"]
 SKIPPED = 77           # ctest's skip status
-
-
-def held_out_voices():
-    names = make_corpus.variants()
-    return [v for i, v in enumerate(names) if make_corpus.split_of_variant(i) == "heldout"]
 
 
 def read_wave(path):
@@ -91,13 +88,20 @@ def models_hear(words, classes):
 
 
 
-def prepare_stream(recognize, words, workdir, lead_seconds, gap_seconds, tail_seconds):
+def voice_argument(argv):
+    """The voice named by a trailing --voice=NAME argument (removed from argv), else the default."""
+    if argv and argv[-1].startswith("--voice="):
+        return argv.pop()[len("--voice="):]
+    return VOICES[0]
+
+
+def prepare_stream(recognize, words, workdir, lead_seconds, gap_seconds, tail_seconds, voice=VOICES[0]):
     """Writes the microphone stream of the words to workdir; its path and the classes the
     built-in models hear in it, or (None, classes) when they do not hear the words (the
     test is then skipped: a program cannot be judged by a stream its models miss)."""
-    if VOICE not in held_out_voices():
-        raise RuntimeError("voice %s is not held out from training" % VOICE)
-    stream, _ = make_stream(VOICE, words, lead_seconds, gap_seconds, tail_seconds)
+    if make_corpus.split_of_voice(voice) != "heldout" or voice not in make_corpus.variants():
+        raise RuntimeError("voice %s is not a held-out variant" % voice)
+    stream, _ = make_stream(voice, words, lead_seconds, gap_seconds, tail_seconds)
     mic = os.path.join(workdir, "microphone.raw")
     wave = os.path.join(workdir, "microphone.wav")
     write_raw(mic, stream)

@@ -4,7 +4,7 @@ microphone (a stream of spoken commands) and its speaker (a raw file of what it 
 The test checks that the program exits by itself with status 0 and that the prompts it
 played, found by correlation with the decoded clips, come in the expected order.
 
-usage: voice_game_test.py CASE PIROLDA PIROLDA_RECOGNIZE
+usage: voice_game_test.py CASE PIROLDA PIROLDA_RECOGNIZE [--voice=NAME]
 
 Exit status 77 (skipped) when the built-in models do not themselves hear the stream as
 the expected words: then the game could not be judged by it."""
@@ -31,6 +31,7 @@ CASES = {
 
 
 def main():
+    voice = spoken_stream.voice_argument(sys.argv)
     if len(sys.argv) != 4 or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         return 2
@@ -39,7 +40,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as work:
         mic, classes = spoken_stream.prepare_stream(recognize, words, work, LEAD_SECONDS,
-                                                    GAP_SECONDS, TAIL_SECONDS)
+                                                    GAP_SECONDS, TAIL_SECONDS, voice)
         if mic is None:
             return spoken_stream.SKIPPED
         speaker = os.path.join(work, "speaker.raw")

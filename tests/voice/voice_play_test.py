@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Runs the in-process voice game test with a stream of spoken words as its microphone.
 
-usage: voice_play_test.py TEST_PROGRAM PIROLDA_RECOGNIZE"""
+usage: voice_play_test.py TEST_PROGRAM PIROLDA_RECOGNIZE [--voice=NAME]"""
 
 import os
 import subprocess
@@ -18,13 +18,14 @@ TAIL_SECONDS = 3.0
 
 
 def main():
+    voice = spoken_stream.voice_argument(sys.argv)
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     program, recognize = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as work:
         mic, _ = spoken_stream.prepare_stream(recognize, WORDS, work, LEAD_SECONDS,
-                                              GAP_SECONDS, TAIL_SECONDS)
+                                              GAP_SECONDS, TAIL_SECONDS, voice)
         if mic is None:
             return spoken_stream.SKIPPED
         env = dict(os.environ, PIROLDA_VOICE_STREAM=mic,

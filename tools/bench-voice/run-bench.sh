@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, sys.argv[1])
 import spoken_stream
 work, pairs = sys.argv[2], int(sys.argv[3])
-stream, ends = spoken_stream.make_stream(spoken_stream.VOICE, ["jobbra", "balra"] * pairs,
+stream, ends = spoken_stream.make_stream(spoken_stream.VOICES[0], ["jobbra", "balra"] * pairs,
                                          12.0, 1.6, 2.0)
 spoken_stream.write_raw(work + "/microphone.raw", stream)
 open(work + "/ends.txt", "w").write("\n".join(str(e) for e in ends) + "\n")

@@ -38,20 +38,22 @@ std::string ClipVoice(const CorpusClip& clip);
 
 // Streams of the training or validation clips: every clip once (command words
 // `commandRepeats` times, under different conditions), with non-speech events
-// among them, over random noises at random SNRs and levels.
+// among them, over random noises at random SNRs and levels, floors from none
+// (exact zeros) up, DC offsets and gates; every tenth stream is sound alone.
 std::vector<PlannedStream> PlanTrainingStreams(const std::vector<CorpusClip>& clips, ClipSet set,
                                                int commandRepeats, uint32_t seed);
 
 // One stream per held-out test condition.
 std::vector<PlannedStream> PlanHeldOutStreams(const std::vector<CorpusClip>& clips);
 
-// Short single-item streams for a regression test of the built-in models: a few
-// held-out takes of every command word (one of them in noise), other words,
-// foreign speech and noise alone.
+// Short single-item streams for a regression test of the built-in models: held-out
+// takes of every command word with a -80 dBFS floor, in exact digital silence, in
+// pink noise and in a room; other words, foreign speech and noise alone. A stream's
+// condition is the last part of its name.
 std::vector<PlannedStream> PlanTestClips(const std::vector<CorpusClip>& clips);
 
 // Loads the clips of a plan from the corpus folder and mixes the stream. Music
-// noise is cut from the music clips of the plan's own set. 0, or -1 when a clip
+// and babble are cut from the music and foreign speech of the plan's own set. 0, or -1 when a clip
 // cannot be read.
 int RenderStream(const std::string& root, const std::vector<CorpusClip>& clips,
                  const PlannedStream& plan, MixedStream& out);

@@ -2,10 +2,12 @@
 """Builds the labelled speech corpus for the recogniser's two networks.
 
 Every clip is 16-bit mono WAVE at 20 000 Hz. Sources: espeak-ng's Hungarian
-voice in all its variants (command words and other Hungarian words), Debian's
-packaged voice prompts in other languages, and packaged music. Noise, levels
-and SNRs are mixed later by the C++ mixer (corpus_mix), so only the spoken and
-musical material and its sox augmentations are stored here.
+voice in all its stock variants and in random variants made here (formant
+shifts, Klatt voicing, whisper, creak), each clip with its own vocal-tract
+warp; Debian's packaged voice prompts in other languages; packaged music.
+Noise, levels, SNRs, floors and gates are mixed later by the C++ mixer, so
+only the spoken and musical material and its sox augmentations (rooms at
+several sizes and distances, a cheap microphone, tempo and pitch) are stored.
 
 Output, under the cache folder:
   clips/...                 the WAVE files
@@ -15,6 +17,7 @@ Existing clips are kept, so a second run only makes what is missing.
 
 import argparse
 import hashlib
+import math
 import os
 import random
 import subprocess
@@ -49,10 +52,28 @@ várj kész vége újra játszunk kérem persze dehogy sajnos hello halló
 mikor miért hogyan hova honnan itt ott most akkor mindig soha
 """.split()
 
+# More everyday words, so that "other speech" is not a short list.
+OTHER_WORDS += """
+jobbkéz balkéz feljebb lejjebb föntről rendel rendez igenlő nemsokára kilátás
+súgás segítő játszma újság hajnal reggel este éjjel dél délután holnap tegnap
+ma nyár tél ősz tavasz eső hó szél felhő nap fű virág fa erdő folyó tenger
+hegy út autó vonat busz bicikli iskola tanár diák szoba konyha fürdő kert
+utca város falu ország barát család nagymama nagypapa testvér kávé tea
+leves hús sajt vaj cukor só bors kés villa kanál pohár tányér szép csúnya
+nagy kicsi gyors lassú meleg hideg könnyű nehéz tiszta piszkos üres tele
+""".split()
+
 INTONATIONS = [".", "!", "?"]
 
-# Held-out espeak-ng variants: every fifth in sorted order, from the third on.
-HELD_OUT_EVERY, HELD_OUT_FROM = 5, 2
+# Held-out voices: whole families of stock variants (named by their file
+# name without its number) and single variants of other families.
+HELD_OUT_FAMILIES = {"klatt", "steph", "iven", "anika"}
+HELD_OUT_SINGLE = {"Andrea", "Denis", "Hugo", "Michael", "belinda", "david", "grandma",
+                   "linda", "max", "paul", "whisper", "m5", "f2"}
+# Random variants, all used for training.
+RANDOM_VOICES = 48
+# Vocal-tract warp of each clip (sox speed: formants, pitch and duration together).
+WARP_RANGE = (0.88, 1.14)
 # Held-out foreign prompts and music.
 FOREIGN_HELD_OUT_EVERY = 4
 MUSIC_HELD_OUT = "time_to_strike"
@@ -60,11 +81,20 @@ MUSIC_HELD_OUT = "time_to_strike"
 PROMPT_ROOT = "/usr/share/asterisk/sounds"
 MUSIC_ROOT = "/usr/share/games/asc/music"
 
-HELD_OUT_CONDITIONS = ["reverb", "cheapmic"]
+HELD_OUT_CONDITIONS = ["room-small", "room-medium", "room-large", "far", "cheapmic"]
+
+# Rooms: reverberance %, room scale %, pre-delay ms (ranges); and the talker's
+# distance in metres, which sets the reverberation against the direct sound.
+ROOMS = {
+    "room-small": ((15, 40), (5, 30), (0, 5), (1.0, 2.0)),
+    "room-medium": ((40, 70), (35, 70), (5, 20), (1.0, 2.0)),
+    "room-large": ((70, 100), (75, 100), (15, 40), (1.0, 2.0)),
+    "far": ((40, 90), (40, 100), (5, 30), (2.5, 3.0)),
+}
+ROOM_SHARE = 0.5  # share of training clips that also come in a room
 
 # Augmentations made with sox; the empty name is the clean clip.
 AUGMENTATIONS = {
-    "reverb": ["reverb", "50", "50", "80"],
     "cheapmic": ["sinc", "350-3400", "gain", "-1"],
     "slower": ["tempo", "0.9"],
     "faster": ["tempo", "1.1"],
@@ -86,8 +116,70 @@ def variants():
     return sorted(names)
 
 
-def split_of_variant(index):
-    return "heldout" if index % HELD_OUT_EVERY == HELD_OUT_FROM else "train"
+def family(voice):
+    return voice.rstrip("0123456789").lower()
+
+
+def split_of_voice(voice):
+    held = voice in HELD_OUT_SINGLE or family(voice) in HELD_OUT_FAMILIES
+    return "heldout" if held else "train"
+
+
+def random_variant(rng, name):
+    """The text of an espeak-ng variant file with random voice parameters."""
+    female = rng.random() < 0.45
+    base = rng.randint(150, 240) if female else rng.randint(70, 140)
+    lines = ["language variant", "name " + name, "gender " + ("female" if female else "male"),
+             "pitch %d %d" % (base, base + rng.randint(20, 90))]
+    tract = rng.uniform(1.02, 1.16) if female else rng.uniform(0.88, 1.04)
+    for f in range(6):
+        freq = int(100 * tract * rng.uniform(0.95, 1.05))
+        lines.append("formant %d %d %d %d" % (f, freq, rng.randint(70, 130), rng.randint(80, 130)))
+    kind = rng.random()
+    if kind < 0.12:  # whisper
+        lines += ["voicing %d" % rng.randint(10, 35),
+                  "breath %s" % " ".join(str(rng.randint(40, 80)) for _ in range(6)),
+                  "breathw 150 150 200 200 400 400"]
+    elif kind < 0.24:  # creak
+        lines += ["flutter %d" % rng.randint(30, 60), "roughness %d" % rng.randint(3, 7)]
+    else:
+        lines.append("flutter %d" % rng.randint(0, 30))
+    if rng.random() < 0.4:
+        lines.append("klatt %d" % rng.randint(1, 4))
+    if rng.random() < 0.3:
+        lines.append("tone %d 350 %d 3000 %d 6000" % (rng.randint(400, 700), rng.randint(200, 500),
+                                                     rng.randint(100, 300)))
+    return "\n".join(lines) + "\n"
+
+
+def make_voice_data(root, rng):
+    """A private espeak-ng data folder: the system's, with random variants added.
+    Their names, and the folder to pass to espeak-ng."""
+    system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
+    out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
+    if "Data at:" in out:
+        system = out.split("Data at:")[1].strip()
+    top = os.path.join(root, "espeak")
+    data = os.path.join(top, "espeak-ng-data")
+    os.makedirs(os.path.join(data, "voices", "!v"), exist_ok=True)
+    for entry in os.listdir(system):
+        if entry != "voices" and not os.path.lexists(os.path.join(data, entry)):
+            os.symlink(os.path.join(system, entry), os.path.join(data, entry))
+    for entry in os.listdir(os.path.join(system, "voices")):
+        link = os.path.join(data, "voices", entry)
+        if entry != "!v" and not os.path.lexists(link):
+            os.symlink(os.path.join(system, "voices", entry), link)
+    for entry in os.listdir(os.path.join(system, "voices", "!v")):
+        link = os.path.join(data, "voices", "!v", entry)
+        if not os.path.lexists(link):
+            os.symlink(os.path.join(system, "voices", "!v", entry), link)
+    names = []
+    for i in range(RANDOM_VOICES):
+        name = "rnd%02d" % i
+        with open(os.path.join(data, "voices", "!v", name), "w") as f:
+            f.write(random_variant(rng, name))
+        names.append(name)
+    return names, top
 
 
 def slug(text):
@@ -102,19 +194,32 @@ def sox_to_clip(source_args, path, effects):
     return cmd, tmp
 
 
-def speak(voice, rate, pitch, pitch_range, text, path):
+def speak(voice, rate, pitch, pitch_range, text, path, warp=1.0, data=None):
     ssml = ('<speak><prosody rate="%d%%" pitch="%+d%%" range="%d%%">%s</prosody></speak>'
             % (rate, pitch, pitch_range, text))
-    espeak = subprocess.Popen(["espeak-ng", "-v", "hu+" + voice, "-m", "--stdout", ssml],
+    where = ["--path=" + data] if data else []
+    espeak = subprocess.Popen(["espeak-ng"] + where + ["-v", "hu+" + voice, "-m", "--stdout", ssml],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    cmd, tmp = sox_to_clip(["-t", "wav", "-"], path, ["rate", str(SAMPLE_RATE)])
+    warping = ["speed", "%.3f" % warp] if warp != 1.0 else []
+    cmd, tmp = sox_to_clip(["-t", "wav", "-"], path, warping + ["rate", str(SAMPLE_RATE)])
     subprocess.run(cmd, stdin=espeak.stdout, check=True)
     espeak.wait()
     os.replace(tmp, path)
 
 
+def room_effects(name, key):
+    """sox effects of a room augmentation, drawn from the clip's own name."""
+    rng = random.Random(hashlib.sha1(key.split("/clips/")[-1].encode()).hexdigest())
+    reverberance, scale, delay, distance = (rng.uniform(*r) for r in ROOMS[name])
+    # The direct sound falls 6 dB per doubling of distance; the reverberation does not.
+    wet = -8.0 + 20 * math.log10(distance) + rng.uniform(-2, 2)
+    return ["gain", "-8", "pad", "0", "%.2f" % (0.15 + 0.6 * scale / 100), "reverb", "%.0f" % reverberance, "%.0f" % rng.uniform(20, 80), "%.0f" % scale,
+            "100", "%.0f" % delay, "%.1f" % wet, "lowpass", "%.0f" % (9000 - 1500 * distance)]
+
+
 def augment(source, path, name):
-    cmd, tmp = sox_to_clip([source], path, AUGMENTATIONS[name])
+    effects = room_effects(name, path) if name in ROOMS else AUGMENTATIONS[name]
+    cmd, tmp = sox_to_clip([source], path, effects)
     subprocess.run(cmd, check=True)
     os.replace(tmp, path)
 
@@ -160,24 +265,27 @@ class Corpus:
                 f.write("\t".join(str(x) for x in row) + "\n")
 
 
-def add_spoken(corpus, rng, voices, words, kind, takes, augment_share):
-    for vi, voice in enumerate(voices):
-        split = split_of_variant(vi)
+def add_spoken(corpus, rng, voices, words, kind, takes, augment_share, data):
+    for voice in voices:
+        split = split_of_voice(voice)
         for cls, text in words:
             for take in range(takes):
                 rate = rng.randint(70, 150)
                 pitch = rng.randint(-40, 40)
                 pitch_range = rng.randint(20, 200)
+                warp = rng.uniform(*WARP_RANGE)
                 mark = INTONATIONS[take % 3] if take < 3 else rng.choice(INTONATIONS)
                 name = "%s/%s/%s_%d" % (kind, voice, slug(text), take)
                 rel = name + ".wav"
-                desc = "r%d p%+d g%d %s" % (rate, pitch, pitch_range, mark)
+                desc = "r%d p%+d g%d w%.3f %s" % (rate, pitch, pitch_range, warp, mark)
                 corpus.clip(rel, cls, split, kind, text, voice + " " + desc, "",
-                            lambda p, v=voice, r=rate, pi=pitch, g=pitch_range, t=text + mark:
-                            speak(v, r, pi, g, t, p))
+                            lambda p, v=voice, r=rate, pi=pitch, g=pitch_range, t=text + mark, w=warp:
+                            speak(v, r, pi, g, t, p, w, data))
                 augs = []
                 if rng.random() < augment_share:
                     augs.append(rng.choice(sorted(AUGMENTATIONS)))
+                if split == "train" and rng.random() < ROOM_SHARE * augment_share / 0.6:
+                    augs.append(rng.choice(sorted(ROOMS)))
                 # Held-out commands come in every room and microphone condition.
                 if kind == "command" and split == "heldout":
                     augs += HELD_OUT_CONDITIONS
@@ -222,11 +330,14 @@ def main():
     args = ap.parse_args()
     rng = random.Random(SEED)
     voices = variants()
-    held = [v for i, v in enumerate(voices) if split_of_variant(i) == "heldout"]
+    held = [v for v in voices if split_of_voice(v) == "heldout"]
     print("%d voice variants, held out: %s" % (len(voices), " ".join(held)), flush=True)
+    made, data = make_voice_data(args.cache, random.Random(SEED + 1))
+    voices += made
     corpus = Corpus(args.cache, args.jobs)
-    add_spoken(corpus, rng, voices, COMMANDS, "command", args.takes, 0.6)
-    add_spoken(corpus, rng, voices, [(OTHER_CLASS, w) for w in OTHER_WORDS], "other", 1, 0.3)
+    add_spoken(corpus, rng, voices, COMMANDS, "command", args.takes, 0.6, data)
+    add_spoken(corpus, rng, voices, [(OTHER_CLASS, w) for w in dict.fromkeys(OTHER_WORDS)], "other", 1, 0.3,
+               data)
     add_prompts(corpus)
     add_music(corpus)
     print("%d clips, %d to make" % (len(corpus.rows), len(corpus.tasks)), flush=True)

@@ -104,7 +104,23 @@ void MusicStretch(std::mt19937& rng, const MusicTracks& music, float* out, size_
   for (size_t i = 0; i < n; ++i) out[i] = t.empty() ? 0.0f : float(t[(start + i) % t.size()] * scale);
 }
 
-void Generate(NoiseKind kind, std::mt19937& rng, const MusicTracks& music, float* out, size_t n,
+// Three to six talkers, each saying random clips one after the other.
+void Babble(std::mt19937& rng, const MusicTracks& speech, float* out, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = 0;
+  if (speech.empty()) return;
+  int talkers = 3 + int(rng() % 4);
+  for (int t = 0; t < talkers; ++t) {
+    size_t pos = rng() % (CorpusSampleRate / 2);
+    while (pos < n) {
+      const std::vector<int16_t>& clip = *speech[rng() % speech.size()];
+      double scale = 1.0 / TrackRms(clip);
+      for (size_t k = 0; k < clip.size() && pos + k < n; ++k) out[pos + k] += float(clip[k] * scale);
+      pos += clip.size() + rng() % (CorpusSampleRate / 4);
+    }
+  }
+}
+
+void Generate(NoiseKind kind, std::mt19937& rng, const NoiseSources& sources, float* out, size_t n,
               double clickRate) {
   std::normal_distribution<float> g(0.0f, 1.0f);
   switch (kind) {
@@ -118,7 +134,8 @@ void Generate(NoiseKind kind, std::mt19937& rng, const MusicTracks& music, float
     case NoiseKind::Brown: Brown(rng, out, n); break;
     case NoiseKind::Hum: Hum(rng, out, n); break;
     case NoiseKind::Clicks: Clicks(rng, out, n, clickRate); break;
-    case NoiseKind::Music: MusicStretch(rng, music, out, n); return;
+    case NoiseKind::Music: MusicStretch(rng, sources.music, out, n); return;
+    case NoiseKind::Babble: Babble(rng, sources.speech, out, n); break;
   }
   Normalise(out, n);
 }
@@ -126,24 +143,25 @@ void Generate(NoiseKind kind, std::mt19937& rng, const MusicTracks& music, float
 }  // namespace
 
 const char* NoiseKindName(NoiseKind kind) {
-  static const char* names[NoiseKindCount] = {"none", "white", "pink", "brown", "hum", "clicks", "music"};
+  static const char* names[NoiseKindCount] = {"none", "white", "pink", "brown", "hum", "clicks", "music",
+                                              "babble"};
   return names[int(kind)];
 }
 
-void AppendNoise(NoiseKind kind, std::mt19937& rng, const MusicTracks& music, size_t n,
+void AppendNoise(NoiseKind kind, std::mt19937& rng, const NoiseSources& sources, size_t n,
                  std::vector<float>& out) {
   size_t at = out.size();
   out.resize(at + n);
-  Generate(kind, rng, music, out.data() + at, n, 2.0);
+  Generate(kind, rng, sources, out.data() + at, n, 2.0);
 }
 
-void MakeNonSpeechEvent(NoiseKind kind, std::mt19937& rng, const MusicTracks& music,
+void MakeNonSpeechEvent(NoiseKind kind, std::mt19937& rng, const NoiseSources& sources,
                         std::vector<float>& out) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   double seconds = kind == NoiseKind::Clicks ? 0.1 + 1.2 * u(rng) : 0.15 + 2.0 * u(rng);
   size_t n = size_t(seconds * CorpusSampleRate);
   out.assign(n, 0.0f);
-  Generate(kind, rng, music, out.data(), n, 6.0 + 20.0 * u(rng));
+  Generate(kind, rng, sources, out.data(), n, 6.0 + 20.0 * u(rng));
   // Attack and release, so the event starts and stops like a sound, not a cut.
   size_t attack = size_t(n * (0.02 + 0.3 * u(rng))), release = size_t(n * (0.05 + 0.4 * u(rng)));
   for (size_t i = 0; i < n; ++i) {

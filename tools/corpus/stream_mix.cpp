@@ -10,7 +10,38 @@ namespace {
 
 constexpr double FullScale = 32767.0;
 
+constexpr size_t GateBlock = 64;  // samples per gate decision
+
 double DbToAmplitude(double db) { return FullScale * std::pow(10.0, db / 20.0); }
+
+// Per sample: 1 while the gate is open.
+std::vector<uint8_t> GateOpen(const StreamSpec& spec, const std::vector<double>& v, const MixedStream& m) {
+  std::vector<uint8_t> open(v.size(), spec.gate == GateKind::None);
+  if (spec.gate == GateKind::Items) {
+    long pad = long(spec.gatePadSeconds * CorpusSampleRate);
+    for (const PlacedItem& item : m.items) {
+      if (item.firstActive < 0) continue;
+      long a = std::max(0L, long(item.firstActive) * LabelFrameSamples - pad);
+      long b = std::min(long(v.size()), long(item.lastActive + 1) * LabelFrameSamples + pad);
+      for (long i = a; i < b; ++i) open[i] = 1;
+    }
+  }
+  if (spec.gate == GateKind::Level) {
+    double threshold = DbToAmplitude(spec.gateDb);
+    threshold *= threshold * GateBlock;
+    size_t hold = size_t(spec.gateHoldSeconds * CorpusSampleRate), lastLoud = 0;
+    bool loud = false;
+    for (size_t b0 = 0; b0 < v.size(); b0 += GateBlock) {
+      size_t b1 = std::min(v.size(), b0 + GateBlock);
+      double e = 0;
+      for (size_t i = b0; i < b1; ++i) e += (v[i] - spec.dcOffset) * (v[i] - spec.dcOffset);
+      if (e > threshold) loud = true, lastLoud = b1;
+      if (loud && b0 < lastLoud + hold)
+        for (size_t i = b0; i < b1; ++i) open[i] = 1;
+    }
+  }
+  return open;
+}
 
 }  // namespace
 
@@ -30,7 +61,7 @@ std::vector<float> ToFloat(const std::vector<int16_t>& clip) {
 }
 
 void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
-               const MusicTracks& music, MixedStream& out) {
+               const NoiseSources& sources, MixedStream& out) {
   std::mt19937 rng(spec.seed);
   // Lay the items out one after the other.
   std::vector<float> mix;
@@ -77,14 +108,15 @@ void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
     }
   }
   std::vector<float> noise;
-  AppendNoise(spec.noise, rng, music, total, noise);
+  AppendNoise(spec.noise, rng, sources, total, noise);
   std::vector<float> floor;
-  AppendNoise(NoiseKind::White, rng, music, total, floor);
+  AppendNoise(NoiseKind::White, rng, sources, total, floor);
   double noiseGain = spec.noise == NoiseKind::None ? 0.0 : DbToAmplitude(spec.noiseDb);
-  double floorGain = DbToAmplitude(spec.floorDb);
+  double floorGain = spec.floorDb <= NoFloorDb ? 0.0 : DbToAmplitude(spec.floorDb);
+  std::vector<double> v(total);
+  for (size_t i = 0; i < total; ++i) v[i] = mix[i] + noise[i] * noiseGain + floor[i] * floorGain + spec.dcOffset;
+  std::vector<uint8_t> open = GateOpen(spec, v, out);
   out.samples.resize(total);
-  for (size_t i = 0; i < total; ++i) {
-    double v = mix[i] + noise[i] * noiseGain + floor[i] * floorGain + spec.dcOffset;
-    out.samples[i] = int16_t(std::max(-32768.0, std::min(32767.0, std::round(v))));
-  }
+  for (size_t i = 0; i < total; ++i)
+    out.samples[i] = open[i] ? int16_t(std::max(-32768.0, std::min(32767.0, std::round(v[i])))) : 0;
 }

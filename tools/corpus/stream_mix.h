@@ -19,12 +19,24 @@ struct StreamItem {
   float gapSeconds = 1.0f;   // background before the item
 };
 
+constexpr float NoFloorDb = -200.0f;  // a floor at or below this is none: exact digital silence
+
+// A gate after the converter sets samples to exact zero while it is closed:
+// Level opens while the signal's short-time RMS is above gateDb (and for
+// gateHoldSeconds after), as a noise gate does; Items opens only around the
+// items, gatePadSeconds before and after their active frames.
+enum class GateKind { None, Level, Items };
+
 struct StreamSpec {
   NoiseKind noise = NoiseKind::None;
   float noiseDb = -100.0f;   // RMS of the background noise, dB below full scale
   float floorDb = -75.0f;    // white floor under everything, as a microphone has
-  float dcOffset = 0.0f;     // in sample units
+  float dcOffset = 0.0f;     // in sample units, added before the gate
   float tailSeconds = 1.5f;  // background after the last item
+  GateKind gate = GateKind::None;
+  float gateDb = -60.0f;
+  float gateHoldSeconds = 0.2f;
+  float gatePadSeconds = 0.1f;
   uint32_t seed = 1;
 };
 
@@ -48,4 +60,4 @@ std::vector<uint8_t> ActiveFrames(const float* sound, size_t n);
 std::vector<float> ToFloat(const std::vector<int16_t>& clip);
 
 void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
-               const MusicTracks& music, MixedStream& out);
+               const NoiseSources& sources, MixedStream& out);

@@ -14,7 +14,15 @@ import sys
 WORDS = {1: "jobbra", 2: "balra", 3: "fel", 4: "le", 5: "föl", 7: "rendben", 8: "igen",
          9: "nem", 10: "új játék", 11: "kilépés", 12: "súgó", 13: "segítség"}
 COMMAND_CLASSES = sorted(WORDS)
-NOISE_TYPES = ["white", "pink", "brown", "hum", "music"]
+NOISE_TYPES = ["white", "pink", "brown", "hum", "music", "babble"]
+# Families of voice variants that training never saw in any variant.
+UNHEARD_FAMILIES = {"klatt", "steph", "iven", "anika"}
+QUIET_CONDITIONS = ("floor-80db", "digital-silence")
+ROOM_CONDITIONS = ("room-small", "room-medium", "room-large", "far", "rooms-floor-80db")
+
+
+def family(voice):
+    return voice.split(" ")[0].rstrip("0123456789").lower()
 
 
 def is_command(cls):
@@ -84,8 +92,18 @@ def main():
     w("# Recogniser accuracy on held-out speech\n")
     w("Made by `tools/train/evaluate.sh`: the built-in models, run by `pirolda-recognize` at the "
       "default sensitivity of 30 dB over streams of held-out material that training never saw "
-      "(voice variants, prompt files and music track kept out of training). Each stream has its "
-      "items 1.2 s apart; an item counts as answered by the utterance that overlaps it most.\n")
+      "(whole voice families and single voice variants, prompt files and a music track kept out "
+      "of training). Each stream has its items 1.2 s apart; an item counts as answered by the "
+      "utterance that overlaps it most. Speech is at -20 dBFS RMS unless the condition says "
+      "otherwise (quiet -30, loud -6).\n")
+    w("Conditions: `floor-80db` a white floor at -80 dBFS; `digital-silence` exact zeros "
+      "wherever nothing is said; `gated-floor` a -60 dBFS floor cut to zero outside the words; "
+      "`gate-chatter` a -62 dBFS floor under a noise gate at -58 dBFS that opens and closes; "
+      "`dc-offset` exact digital silence with a DC offset of 900; `room-small`, `room-medium`, "
+      "`room-large` reverberation at 1 to 2 m, `far` at 2.5 to 3 m, all with exact zeros around; "
+      "`rooms-floor-80db` the rooms over a floor; `NOISE-NNdb` noise, music or babble (several "
+      "foreign talkers) at that SNR, with no floor under it; `gated-pink-10db` pink noise cut to "
+      "zero between the words; `cheapmic` a 350-3400 Hz band limit.\n")
     for n in notes:
         w(n + "\n")
 
@@ -101,7 +119,7 @@ def main():
         right = sum(outcome(i) == i["class"] for i in its)
         missed = sum(outcome(i) is None for i in its)
         extra = sum(max(0, len(i["answers"]) - 1) for i in its) + len(stray[f])
-        by_cond[conditions[f]] = (len(its), right, missed)
+        by_cond[conditions[f]] = (len(its), right, missed, extra)
         w("| %s | %d | %s | %s | %s | %d |" % (conditions[f], len(its), pct(right, len(its)),
                                                pct(len(its) - right - missed, len(its)),
                                                pct(missed, len(its)), extra))
@@ -116,10 +134,32 @@ def main():
           (snr, pct(r, n), pct(m, n), n))
     w("")
 
+    # Voice families.
+    quiet = [i for f in lengths if conditions[f] in QUIET_CONDITIONS for i in items.get(f, [])
+             if i["kind"] == "command"]
+    if quiet:
+        w("## Quiet command words by voice family\n")
+        w("Streams %s together. Families marked * had no variant at all in training.\n" %
+          " and ".join(QUIET_CONDITIONS))
+        w("| family | words | right | not detected |")
+        w("|---|---|---|---|")
+        fams = collections.defaultdict(list)
+        for i in quiet:
+            fams[family(i["voice"])].append(i)
+        for name in sorted(fams, key=lambda n: (n not in UNHEARD_FAMILIES, n)):
+            its = fams[name]
+            w("| %s%s | %d | %s | %s |" % (name, " *" if name in UNHEARD_FAMILIES else "", len(its),
+                                           pct(sum(outcome(i) == i["class"] for i in its), len(its)),
+                                           pct(sum(outcome(i) is None for i in its), len(its))))
+        unheard = [i for i in quiet if family(i["voice"]) in UNHEARD_FAMILIES]
+        by_cond["voice families never trained"] = (len(unheard), sum(outcome(i) == i["class"] for i in unheard),
+                                                   sum(outcome(i) is None for i in unheard), 0)
+        w("")
+
     # Per-word accuracy and confusion on clean speech.
-    clean = [i for f in lengths if conditions[f] == "clean" for i in items.get(f, [])]
+    clean = [i for f in lengths if conditions[f] == "digital-silence" for i in items.get(f, [])]
     if clean:
-        w("## Clean command words: per word and confusion matrix\n")
+        w("## Command words in digital silence: per word and confusion matrix\n")
         w("Rows: the word spoken; columns: the answer (`-` the no-word classes 0 and 6, "
           "`miss` no utterance found).\n")
         cols = COMMAND_CLASSES + ["-", "miss"]
@@ -156,6 +196,7 @@ def main():
     w("| material | items | taken for a command | no word | not detected |")
     w("|---|---|---|---|---|")
     accepted = collections.Counter()
+    taken = {}
     for f in lengths:
         its = [i for i in items.get(f, []) if i["kind"] in ("other", "foreign")]
         if not its:
@@ -171,6 +212,7 @@ def main():
                 none += 1
         w("| %s | %d | %s | %s | %s |" % (conditions[f], len(its), pct(cmd, len(its)),
                                           pct(len(its) - cmd - none, len(its)), pct(none, len(its))))
+        taken[conditions[f]] = (len(its), cmd)
     w("")
     if accepted:
         w("Most often accepted: " + ", ".join("\"%s\" as \"%s\" (%d)" % (t, c, n)
@@ -180,12 +222,59 @@ def main():
     w("## Noise and music alone\n")
     w("| sound | minutes | utterances | commands | commands per 10 minutes |")
     w("|---|---|---|---|---|")
+    alone = {}
     for f in lengths:
         if items.get(f):
             continue
         mins = lengths[f] / 60.0
         cmds = sum(is_command(c) for c in stray[f])
+        alone[conditions[f]] = cmds * 10.0 / mins
         w("| %s | %.1f | %d | %d | %.2f |" % (conditions[f], mins, len(stray[f]), cmds, cmds * 10.0 / mins))
+    w("")
+
+    # One line per condition, and the targets.
+    w("## Per condition\n")
+    w("```")
+    for cond, (n, r, m, _) in by_cond.items():
+        w("condition\t%s\tcommands right\t%.1f%%\tof %d" % (cond, 100.0 * r / n if n else 0, n))
+    for cond, (n, c) in taken.items():
+        w("condition\t%s\ttaken for a command\t%.1f%%\tof %d" % (cond, 100.0 * c / n if n else 0, n))
+    for cond, rate in alone.items():
+        w("condition\t%s\tcommands per 10 minutes\t%.2f" % (cond, rate))
+    w("```\n")
+    w("## Targets\n")
+    w("| target | measured | met |")
+    w("|---|---|---|")
+
+    def right(conds):
+        cs = [by_cond[c] for c in conds if c in by_cond]
+        n = sum(c[0] for c in cs)
+        return 100.0 * sum(c[1] for c in cs) / n if n else float("nan")
+
+    def target(text, value, ok, unit="%"):
+        w("| %s | %.2f%s | %s |" % (text, value, unit, "yes" if ok else "no"))
+
+    silence, floor = right(["digital-silence"]), right(["floor-80db"])
+    target("words in exact digital silence >= 97%", silence, silence >= 97)
+    target("words with a -80 dBFS floor >= 97%", floor, floor >= 97)
+    target("the two within 1 point", abs(silence - floor), abs(silence - floor) <= 1, " points")
+    for kinds, snr, goal in ((("white", "pink"), 10, 90), (("music", "babble"), 10, 85)):
+        for k in kinds:
+            v = right(["%s-%ddb" % (k, snr)])
+            target("%s at %d dB SNR >= %d%%" % (k, snr, goal), v, v >= goal)
+    worst5 = min(right(["%s-5db" % k]) for k in NOISE_TYPES)
+    target("every noise at 5 dB SNR >= 70% (the worst)", worst5, worst5 >= 70)
+    rooms = right([c for c in ROOM_CONDITIONS if c != "rooms-floor-80db"])
+    target("rooms (reverberation, exact zeros around) >= 92%", rooms, rooms >= 92)
+    for cond, goal in (("other-words", 3), ("other-words-silence", 3), ("other-words-pink-10db", 5),
+                       ("foreign", 2)):
+        if cond in taken:
+            n, c = taken[cond]
+            v = 100.0 * c / n if n else 0.0
+            target("%s taken for a command <= %d%%" % (cond, goal), v, v <= goal)
+    for cond in ("only-music", "only-babble"):
+        if cond in alone:
+            target("%s: spurious commands per 10 minutes <= 1" % cond, alone[cond], alone[cond] <= 1, "")
     w("")
     with open(report_path, "w", encoding="utf-8") as f:
         f.write("\n".join(out))

@@ -19,6 +19,8 @@ answers=$(mktemp -d)
 (cd "$streams" && ls *.wav | xargs -P "$jobs" -I{} sh -c "'$build/tools/recognize/pirolda-recognize' {} > '$answers/{}.tsv'")
 cat "$answers"/*.tsv >"$answers/all"
 /usr/bin/python3 "$here/accuracy_report.py" "$streams/truth.tsv" "$answers/all" "$root/docs/recognizer-accuracy.md" \
-  "Models: $(sha1sum "$root/resources/models/speech_detector.bin" | cut -c1-12) (detector), $(sha1sum "$root/resources/models/word_classifier.bin" | cut -c1-12) (classifier)."
+  "Models: $(sha1sum "$root/resources/models/speech_detector.bin" | cut -c1-12) (detector), $(sha1sum "$root/resources/models/word_classifier.bin" | cut -c1-12) (classifier)." \
+  "The voice tests (tests/voice) speak in three held-out voices chosen before these models were trained: $(/usr/bin/python3 -c "import sys; sys.path.insert(0, '$root/tests/voice'); import spoken_stream; print(', '.join(spoken_stream.VOICES))")." \
+  "How the models were trained and what was tried: docs/recognizer-training.md."
 rm -rf "$answers"
 echo "wrote $root/docs/recognizer-accuracy.md"

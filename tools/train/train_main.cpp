@@ -29,15 +29,20 @@ constexpr int ClassifierBatch = 64;
 constexpr float ClassifierLearningRate = 2e-3f;
 // Weights of other speech and of non-speech against one command word: a word
 // taken for a command costs more than a command not understood.
-constexpr double DefaultOtherSpeechShare = 4.0, NonSpeechShare = 2.0;
+constexpr double DefaultOtherSpeechShare = 3.0, NonSpeechShare = 2.0;
+// Weight of non-speech frames against speech frames for the detector: above 1, a
+// speech decision on noise costs more than a missed speech frame.
+constexpr double DefaultDetectorSilenceShare = 1.0;
+constexpr int DetectorAverageEpochs = 4, ClassifierAverageEpochs = 15;
 
 struct Options {
   std::string corpus, models;
   std::string features;  // where gathered examples are kept between runs; empty: nowhere
   int threads = int(std::thread::hardware_concurrency());
   uint32_t seed = 1;
-  double detectorMinutes = 45;  // training audio for the detector
-  int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 2;
+  double detectorMinutes = 90;  // training audio for the detector
+  double detectorSilenceShare = DefaultDetectorSilenceShare;
+  int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 3;
   double otherSpeechShare = DefaultOtherSpeechShare;  // weight of other speech against one command word
   bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };
@@ -47,6 +52,7 @@ std::vector<PlannedStream> FirstMinutes(std::vector<PlannedStream> plans, double
   double seconds = 0;
   for (PlannedStream& p : plans) {
     if (seconds >= minutes * 60) break;
+    seconds += p.spec.tailSeconds;
     for (const PlanItem& i : p.items) seconds += i.gapSeconds + 1.0;  // a clip lasts about a second
     out.push_back(std::move(p));
   }
@@ -153,13 +159,14 @@ int TrainDetector(const Options& o, const std::vector<CorpusClip>& clips, std::v
   }
   PrintCounts("detector training", train0, DetectorOutputs);
   PrintCounts("detector validation", valid0, DetectorOutputs);
-  BalanceLabels(train0, std::vector<double>(DetectorOutputs, 1.0));
+  BalanceLabels(train0, {o.detectorSilenceShare, 1.0});
   Mlp detector;
   MlpInit(detector, DetectorInputSize, DetectorHidden, DetectorOutputs, o.seed);
   TrainOptions t0;
   t0.epochs = o.detectorEpochs;
   t0.threads = o.threads;
   t0.seed = o.seed;
+  t0.averageEpochs = DetectorAverageEpochs;
   TrainMlp(detector, train0, t0, [&](const Mlp& net) {
     return UseModelBlocks(MakeModelBlock(net), {}) == 0 ? EngineScore(0, valid0, DetectorOutputs) : -1.0;
   });
@@ -183,11 +190,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
     else if ((v = value("--command-repeats"))) o.commandRepeats = std::atoi(v);
     else if ((v = value("--features"))) o.features = v;
     else if ((v = value("--other-speech-share"))) o.otherSpeechShare = std::atof(v);
+    else if ((v = value("--detector-silence-share"))) o.detectorSilenceShare = std::atof(v);
     else if (a == "--keep-detector") o.keepDetector = true;
     else if (a.rfind("--", 0) == 0) return -1;
     else rest.push_back(a);
   }
-  if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0) return -1;
+  if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0 || o.detectorSilenceShare <= 0) return -1;
   o.corpus = rest[0];
   o.models = rest[1];
   return 0;
@@ -200,8 +208,8 @@ int main(int argc, char** argv) {
   if (ParseOptions(argc, argv, o) != 0) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
-                 "       [--classifier-epochs N] [--command-repeats N] [--other-speech-share W] [--features DIR]\n"
-                 "       [--keep-detector] CORPUS MODELDIR\n", argv[0]);
+                 "       [--classifier-epochs N] [--command-repeats N] [--other-speech-share W]\n"
+                 "       [--detector-silence-share W] [--features DIR] [--keep-detector] CORPUS MODELDIR\n", argv[0]);
     return 2;
   }
   std::vector<CorpusClip> clips;
@@ -249,6 +257,7 @@ int main(int argc, char** argv) {
   t1.learningRate = ClassifierLearningRate;
   t1.threads = o.threads;
   t1.seed = o.seed + 1;
+  t1.averageEpochs = ClassifierAverageEpochs;
   TrainMlp(classifier, train1, t1, [&](const Mlp& net) {
     return UseModelBlocks({}, MakeModelBlock(net)) == 0 ? EngineScore(1, valid1, ClassifierOutputs) : -1.0;
   });

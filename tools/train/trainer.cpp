@@ -86,6 +86,8 @@ void TrainMlp(Mlp& net, const Dataset& data, const TrainOptions& options, const 
   SlicePool pool(std::max(1, std::min(options.threads, Slices)));
   Mlp best = net;
   double bestScore = score(net);
+  std::vector<double> sum(np, 0.0);
+  int summed = 0;
   std::printf("  epoch 0: score %.4f\n", bestScore);
   long step = 0;
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
@@ -136,6 +138,17 @@ void TrainMlp(Mlp& net, const Dataset& data, const TrainOptions& options, const 
       bestScore = sc;
       best = net;
     }
+    if (epoch > options.epochs - options.averageEpochs) {
+      for (size_t p = 0; p < np; ++p) sum[p] += net.params[p];
+      ++summed;
+    }
+  }
+  if (summed > 0) {
+    Mlp mean = net;
+    for (size_t p = 0; p < np; ++p) mean.params[p] = float(sum[p] / summed);
+    double sc = score(mean);
+    std::printf("  mean of the last %d epochs: score %.4f%s\n", summed, sc, sc > bestScore ? " (best)" : "");
+    if (sc > bestScore) best = mean;
   }
   net = best;
 }

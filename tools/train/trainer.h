@@ -26,10 +26,11 @@ struct TrainOptions {
   float learningRate = 1e-3f;
   int threads = 1;
   uint32_t seed = 1;
+  int averageEpochs = 0;  // the mean of the weights after each of the last epochs is a candidate too
 };
 
 // Scores a network on held-aside data; higher is better. The network with the
-// best score over the epochs is kept.
+// best score over the epochs (and the weight mean of the last epochs) is kept.
 using NetScore = std::function<double(const Mlp&)>;
 
 // Sets each example's weight so that the labels present weigh in total as the

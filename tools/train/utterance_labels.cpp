@@ -7,7 +7,7 @@
 namespace {
 
 constexpr double MinItemCover = 0.5;       // share of the item's active frames inside the utterance
-constexpr double MinUtteranceShare = 0.5;  // share of the utterance on the item
+constexpr double MinUtteranceShare = 0.35;  // share of the utterance on the item: noise may stretch it
 
 }  // namespace
 

@@ -264,24 +264,39 @@ TEST_F(RecognizeFiles, WaveWithoutSamplesIsAnEmptyRecording)
     EXPECT_EQ(err, "");
 }
 
+// The start of the first utterance in the tool's output, or -1.
+double FirstStart(const std::string& out)
+{
+    const size_t tab = out.find('\t');
+    return tab == std::string::npos ? -1.0 : std::atof(out.c_str() + tab + 1);
+}
+
 TEST_F(RecognizeFiles, StartsAreNeverBeforeTheFirstSample)
 {
-    // Music from the first sample: the end-pointer's start reaches back before the recording.
-    std::ifstream clip(PIROLDA_RECOGNIZER_DATA "/6-music.wav", std::ios::binary);
+    // A spoken word cut so that its speech begins at the first sample: the end-pointer's
+    // start reaches back before the recording.
+    std::ifstream clip(PIROLDA_RECOGNIZER_DATA "/1-Michael-jobbra_3-pink10db.wav", std::ios::binary);
     std::stringstream bytes;
     bytes << clip.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    Write("music.wav", bytes.str());
+    const std::string whole = bytes.str();
+    const size_t data = whole.find("data");
+    ASSERT_NE(data, std::string::npos);
+    Write("word.wav", whole);
     std::string out, err;
-    EXPECT_EQ(Run({"music.wav"}, out, err), 0);
+    ASSERT_EQ(Run({"word.wav"}, out, err), 0);
+    const double start = FirstStart(out);
+    ASSERT_GT(start, 0.1) << out;
+    const size_t cut = data + 8 + 2 * static_cast<size_t>((start + 0.05) * 20000);
+    ASSERT_LT(cut, whole.size());
+    Write("cut.wav", Wave(1, 1, 20000, 16, whole.substr(cut)));
+
+    EXPECT_EQ(Run({"cut.wav"}, out, err), 0);
     ASSERT_NE(out, "");
     std::istringstream lines(out);
     std::string line;
-    while (std::getline(lines, line)) {
-        const size_t tab = line.find('\t');
-        ASSERT_NE(tab, std::string::npos);
-        EXPECT_GE(std::atof(line.c_str() + tab + 1), 0.0) << line;
-    }
+    while (std::getline(lines, line))
+        EXPECT_GE(FirstStart(line), 0.0) << line;
+    EXPECT_EQ(FirstStart(out), 0.0) << out;
 }
 
 TEST_F(RecognizeFiles, HelpGivesTheUsage)

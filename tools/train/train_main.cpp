@@ -44,6 +44,7 @@ struct Options {
   double detectorSilenceShare = DefaultDetectorSilenceShare;
   int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 3;
   double otherSpeechShare = DefaultOtherSpeechShare;  // weight of other speech against one command word
+  double rejectBias = 0;  // added to the trained classifier's "no word" output sum: above 0, fewer words taken
   bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };
 
@@ -129,6 +130,20 @@ double EngineScore(int network, const Dataset& data, int labels) {
   return 0.5 * (sum[0] / present[0] + sum[1] / present[1]);
 }
 
+// Prints the share of other speech that the engine takes for a command and the
+// share of command words it hears right.
+void PrintAcceptRates(const char* what, const Dataset& data) {
+  double taken = 0, other = 0, right = 0, words = 0;
+  for (size_t i = 0; i < data.Count(); ++i) {
+    int want = data.label[i], got = EngineClassify(1, data.Example(i));
+    bool command = got != 0 && got != NonSpeechClass;
+    if (want == 0) other += 1, taken += command;
+    else if (want != NonSpeechClass) words += 1, right += got == want;
+  }
+  std::printf("  %s: other speech taken %.2f%%, commands right %.2f%%\n", what, 100 * taken / std::max(1.0, other),
+              100 * right / std::max(1.0, words));
+}
+
 double Minutes() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
@@ -191,6 +206,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
     else if ((v = value("--features"))) o.features = v;
     else if ((v = value("--other-speech-share"))) o.otherSpeechShare = std::atof(v);
     else if ((v = value("--detector-silence-share"))) o.detectorSilenceShare = std::atof(v);
+    else if ((v = value("--reject-bias"))) o.rejectBias = std::atof(v);
     else if (a == "--keep-detector") o.keepDetector = true;
     else if (a.rfind("--", 0) == 0) return -1;
     else rest.push_back(a);
@@ -209,7 +225,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
                  "       [--classifier-epochs N] [--command-repeats N] [--other-speech-share W]\n"
-                 "       [--detector-silence-share W] [--features DIR] [--keep-detector] CORPUS MODELDIR\n", argv[0]);
+                 "       [--detector-silence-share W] [--reject-bias B] [--features DIR] [--keep-detector]\n"
+                 "       CORPUS MODELDIR\n", argv[0]);
     return 2;
   }
   std::vector<CorpusClip> clips;
@@ -261,6 +278,13 @@ int main(int argc, char** argv) {
   TrainMlp(classifier, train1, t1, [&](const Mlp& net) {
     return UseModelBlocks({}, MakeModelBlock(net)) == 0 ? EngineScore(1, valid1, ClassifierOutputs) : -1.0;
   });
+  UseModelBlocks({}, MakeModelBlock(classifier));
+  PrintAcceptRates("validation as trained", valid1);
+  if (o.rejectBias != 0) {
+    classifier.params[classifier.Layer2Offset()] += float(o.rejectBias);  // bias of output 0
+    UseModelBlocks({}, MakeModelBlock(classifier));
+    PrintAcceptRates("validation with the reject bias", valid1);
+  }
   if (WriteModelBlock(classifierPath, MakeModelBlock(classifier)) != 0) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], classifierPath.c_str());
     return 1;

@@ -45,6 +45,7 @@ struct Options {
   int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 3;
   double otherSpeechShare = DefaultOtherSpeechShare;  // weight of other speech against one command word
   double rejectBias = 0;  // added to the trained classifier's "no word" output sum: above 0, fewer words taken
+  double hardNegatives = 1;  // weight factor of the other speech that MODELDIR's classifier takes for a command
   bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };
 
@@ -130,6 +131,19 @@ double EngineScore(int network, const Dataset& data, int labels) {
   return 0.5 * (sum[0] / present[0] + sum[1] / present[1]);
 }
 
+// Multiplies the weight of each other-speech example that the loaded classifier
+// takes for a command by factor; returns how many there were.
+size_t WeighHardNegatives(Dataset& data, double factor) {
+  size_t hard = 0;
+  for (size_t i = 0; i < data.Count(); ++i) {
+    int got = data.label[i] == 0 ? EngineClassify(1, data.Example(i)) : 0;
+    if (got == 0 || got == NonSpeechClass) continue;
+    data.weight[i] *= float(factor);
+    ++hard;
+  }
+  return hard;
+}
+
 // Prints the share of other speech that the engine takes for a command and the
 // share of command words it hears right.
 void PrintAcceptRates(const char* what, const Dataset& data) {
@@ -207,11 +221,14 @@ int ParseOptions(int argc, char** argv, Options& o) {
     else if ((v = value("--other-speech-share"))) o.otherSpeechShare = std::atof(v);
     else if ((v = value("--detector-silence-share"))) o.detectorSilenceShare = std::atof(v);
     else if ((v = value("--reject-bias"))) o.rejectBias = std::atof(v);
+    else if ((v = value("--hard-negatives"))) o.hardNegatives = std::atof(v);
     else if (a == "--keep-detector") o.keepDetector = true;
     else if (a.rfind("--", 0) == 0) return -1;
     else rest.push_back(a);
   }
-  if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0 || o.detectorSilenceShare <= 0) return -1;
+  if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0 || o.detectorSilenceShare <= 0 ||
+      o.hardNegatives <= 0)
+    return -1;
   o.corpus = rest[0];
   o.models = rest[1];
   return 0;
@@ -225,8 +242,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
                  "       [--classifier-epochs N] [--command-repeats N] [--other-speech-share W]\n"
-                 "       [--detector-silence-share W] [--reject-bias B] [--features DIR] [--keep-detector]\n"
-                 "       CORPUS MODELDIR\n", argv[0]);
+                 "       [--detector-silence-share W] [--reject-bias B] [--hard-negatives F] [--features DIR]\n"
+                 "       [--keep-detector] CORPUS MODELDIR\n", argv[0]);
     return 2;
   }
   std::vector<CorpusClip> clips;
@@ -266,6 +283,15 @@ int main(int argc, char** argv) {
   shares[0] = o.otherSpeechShare;
   shares[NonSpeechClass] = NonSpeechShare;
   BalanceLabels(train1, shares);
+  if (o.hardNegatives != 1) {
+    std::vector<float> previous;
+    if (ReadModelBlock(classifierPath, previous) != 0 || UseModelBlocks({}, previous) != 0) {
+      std::fprintf(stderr, "%s: hard negatives need a classifier in %s\n", argv[0], classifierPath.c_str());
+      return 1;
+    }
+    std::printf("  %zu other-speech examples taken for a command weigh %g times more\n",
+                WeighHardNegatives(train1, o.hardNegatives), o.hardNegatives);
+  }
   Mlp classifier;
   MlpInit(classifier, WordVectorSize, ClassifierHidden, ClassifierOutputs, o.seed + 1);
   TrainOptions t1;

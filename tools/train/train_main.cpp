@@ -44,6 +44,8 @@ struct Options {
   double detectorSilenceShare = DefaultDetectorSilenceShare;
   int detectorEpochs = 12, classifierEpochs = 60, commandRepeats = 3;
   double otherSpeechShare = DefaultOtherSpeechShare;  // weight of other speech against one command word
+  double rejectBias = 0;  // added to the trained classifier's "no word" output sum: above 0, fewer words taken
+  double hardNegatives = 1;  // weight factor of the other speech that MODELDIR's classifier takes for a command
   bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };
 
@@ -129,6 +131,33 @@ double EngineScore(int network, const Dataset& data, int labels) {
   return 0.5 * (sum[0] / present[0] + sum[1] / present[1]);
 }
 
+// Multiplies the weight of each other-speech example that the loaded classifier
+// takes for a command by factor; returns how many there were.
+size_t WeighHardNegatives(Dataset& data, double factor) {
+  size_t hard = 0;
+  for (size_t i = 0; i < data.Count(); ++i) {
+    int got = data.label[i] == 0 ? EngineClassify(1, data.Example(i)) : 0;
+    if (got == 0 || got == NonSpeechClass) continue;
+    data.weight[i] *= float(factor);
+    ++hard;
+  }
+  return hard;
+}
+
+// Prints the share of other speech that the engine takes for a command and the
+// share of command words it hears right.
+void PrintAcceptRates(const char* what, const Dataset& data) {
+  double taken = 0, other = 0, right = 0, words = 0;
+  for (size_t i = 0; i < data.Count(); ++i) {
+    int want = data.label[i], got = EngineClassify(1, data.Example(i));
+    bool command = got != 0 && got != NonSpeechClass;
+    if (want == 0) other += 1, taken += command;
+    else if (want != NonSpeechClass) words += 1, right += got == want;
+  }
+  std::printf("  %s: other speech taken %.2f%%, commands right %.2f%%\n", what, 100 * taken / std::max(1.0, other),
+              100 * right / std::max(1.0, words));
+}
+
 double Minutes() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
@@ -191,11 +220,15 @@ int ParseOptions(int argc, char** argv, Options& o) {
     else if ((v = value("--features"))) o.features = v;
     else if ((v = value("--other-speech-share"))) o.otherSpeechShare = std::atof(v);
     else if ((v = value("--detector-silence-share"))) o.detectorSilenceShare = std::atof(v);
+    else if ((v = value("--reject-bias"))) o.rejectBias = std::atof(v);
+    else if ((v = value("--hard-negatives"))) o.hardNegatives = std::atof(v);
     else if (a == "--keep-detector") o.keepDetector = true;
     else if (a.rfind("--", 0) == 0) return -1;
     else rest.push_back(a);
   }
-  if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0 || o.detectorSilenceShare <= 0) return -1;
+  if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0 || o.detectorSilenceShare <= 0 ||
+      o.hardNegatives <= 0)
+    return -1;
   o.corpus = rest[0];
   o.models = rest[1];
   return 0;
@@ -209,7 +242,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
                  "       [--classifier-epochs N] [--command-repeats N] [--other-speech-share W]\n"
-                 "       [--detector-silence-share W] [--features DIR] [--keep-detector] CORPUS MODELDIR\n", argv[0]);
+                 "       [--detector-silence-share W] [--reject-bias B] [--hard-negatives F] [--features DIR]\n"
+                 "       [--keep-detector] CORPUS MODELDIR\n", argv[0]);
     return 2;
   }
   std::vector<CorpusClip> clips;
@@ -249,6 +283,15 @@ int main(int argc, char** argv) {
   shares[0] = o.otherSpeechShare;
   shares[NonSpeechClass] = NonSpeechShare;
   BalanceLabels(train1, shares);
+  if (o.hardNegatives != 1) {
+    std::vector<float> previous;
+    if (ReadModelBlock(classifierPath, previous) != 0 || UseModelBlocks({}, previous) != 0) {
+      std::fprintf(stderr, "%s: hard negatives need a classifier in %s\n", argv[0], classifierPath.c_str());
+      return 1;
+    }
+    std::printf("  %zu other-speech examples taken for a command weigh %g times more\n",
+                WeighHardNegatives(train1, o.hardNegatives), o.hardNegatives);
+  }
   Mlp classifier;
   MlpInit(classifier, WordVectorSize, ClassifierHidden, ClassifierOutputs, o.seed + 1);
   TrainOptions t1;
@@ -261,6 +304,13 @@ int main(int argc, char** argv) {
   TrainMlp(classifier, train1, t1, [&](const Mlp& net) {
     return UseModelBlocks({}, MakeModelBlock(net)) == 0 ? EngineScore(1, valid1, ClassifierOutputs) : -1.0;
   });
+  UseModelBlocks({}, MakeModelBlock(classifier));
+  PrintAcceptRates("validation as trained", valid1);
+  if (o.rejectBias != 0) {
+    classifier.params[classifier.Layer2Offset()] += float(o.rejectBias);  // bias of output 0
+    UseModelBlocks({}, MakeModelBlock(classifier));
+    PrintAcceptRates("validation with the reject bias", valid1);
+  }
   if (WriteModelBlock(classifierPath, MakeModelBlock(classifier)) != 0) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], classifierPath.c_str());
     return 1;

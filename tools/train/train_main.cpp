@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,7 @@ struct Options {
   double otherSpeechShare = DefaultOtherSpeechShare;  // weight of other speech against one command word
   double rejectBias = 0;  // added to the trained classifier's "no word" output sum: above 0, fewer words taken
   double hardNegatives = 1;  // weight factor of the other speech that MODELDIR's classifier takes for a command
+  double noisyShare = 0;  // extra classifier streams in pink or white noise, as a share of a training plan
   bool keepDetector = false;  // train only the classifier, on the detector block in MODELDIR
 };
 
@@ -56,6 +58,28 @@ std::vector<PlannedStream> FirstMinutes(std::vector<PlannedStream> plans, double
     if (seconds >= minutes * 60) break;
     seconds += p.spec.tailSeconds;
     for (const PlanItem& i : p.items) seconds += i.gapSeconds + 1.0;  // a clip lasts about a second
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// The first share of the streams of another training plan, each in pink (two in
+// three) or white noise 0 to 20 dB below its speech; streams without speech are left out.
+std::vector<PlannedStream> NoisyStreams(const std::vector<CorpusClip>& clips, double share, uint32_t seed) {
+  std::vector<PlannedStream> plans = PlanTrainingStreams(clips, ClipSet::Training, 1, seed), out;
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  size_t keep = size_t(share * plans.size());
+  for (size_t i = 0; i < plans.size() && out.size() < keep; ++i) {
+    PlannedStream& p = plans[i];
+    float level = 0;
+    int words = 0;
+    for (const PlanItem& item : p.items)
+      if (item.clip >= 0) level += item.levelDb, ++words;
+    if (words == 0) continue;
+    p.spec.noise = rng() % 3 ? NoiseKind::Pink : NoiseKind::White;
+    p.spec.noiseDb = level / words - 20.0f * u(rng);
+    p.condition = NoiseKindName(p.spec.noise);
     out.push_back(std::move(p));
   }
   return out;
@@ -222,12 +246,13 @@ int ParseOptions(int argc, char** argv, Options& o) {
     else if ((v = value("--detector-silence-share"))) o.detectorSilenceShare = std::atof(v);
     else if ((v = value("--reject-bias"))) o.rejectBias = std::atof(v);
     else if ((v = value("--hard-negatives"))) o.hardNegatives = std::atof(v);
+    else if ((v = value("--noisy-streams"))) o.noisyShare = std::atof(v);
     else if (a == "--keep-detector") o.keepDetector = true;
     else if (a.rfind("--", 0) == 0) return -1;
     else rest.push_back(a);
   }
   if (rest.size() != 2 || o.threads < 1 || o.otherSpeechShare <= 0 || o.detectorSilenceShare <= 0 ||
-      o.hardNegatives <= 0)
+      o.hardNegatives <= 0 || o.noisyShare < 0)
     return -1;
   o.corpus = rest[0];
   o.models = rest[1];
@@ -242,8 +267,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--detector-epochs N]\n"
                  "       [--classifier-epochs N] [--command-repeats N] [--other-speech-share W]\n"
-                 "       [--detector-silence-share W] [--reject-bias B] [--hard-negatives F] [--features DIR]\n"
-                 "       [--keep-detector] CORPUS MODELDIR\n", argv[0]);
+                 "       [--detector-silence-share W] [--reject-bias B] [--hard-negatives F] [--noisy-streams S]\n"
+                 "       [--features DIR] [--keep-detector] CORPUS MODELDIR\n", argv[0]);
     return 2;
   }
   std::vector<CorpusClip> clips;
@@ -276,6 +301,18 @@ int main(int argc, char** argv) {
              "classifier-valid" + key, valid1) != 0) {
     std::fprintf(stderr, "%s: gathering word vectors failed\n", argv[0]);
     return 1;
+  }
+  if (o.noisyShare > 0) {
+    Dataset noisy;
+    char share[32];
+    std::snprintf(share, sizeof share, "-p%g", o.noisyShare);
+    if (Gather(o, clips, NoisyStreams(clips, o.noisyShare, o.seed + 4), WordVectorSize, false,
+               "classifier-noisy" + key + share, noisy) != 0) {
+      std::fprintf(stderr, "%s: gathering noisy word vectors failed\n", argv[0]);
+      return 1;
+    }
+    PrintCounts("classifier noisy streams", noisy, ClassifierOutputs);
+    for (size_t i = 0; i < noisy.Count(); ++i) train1.Add(noisy.Example(i), noisy.label[i], noisy.weight[i]);
   }
   PrintCounts("classifier training", train1, ClassifierOutputs);
   PrintCounts("classifier validation", valid1, ClassifierOutputs);

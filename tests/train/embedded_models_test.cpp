@@ -27,7 +27,7 @@ struct ConditionFloor {
   double minRight;
 };
 const ConditionFloor CommandFloors[] = {
-    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.45}, {"room", 0.9}};
+    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.55}, {"room", 0.9}};
 constexpr double MaxOthersAccepted = 0.1;  // share of the other clips taken for a command
 
 bool IsCommand(int cls) { return cls >= 1 && cls <= 13 && cls != 6; }

@@ -78,10 +78,7 @@ bool BoardView::SetPicture(int index, const wxImage& picture, int pictureCols, i
         return true;
     }
 
-    ReducedPicture whole;
-    whole.image = picture;
-    whole.fullSize = picture.GetSize();
-    return SetThumbnail(index, whole);
+    return SetThumbnail(index, WholePicture(picture));
 }
 
 // The thumbnail fills the tile less its margins in the direction that limits it; a picture

@@ -70,10 +70,7 @@ bool FitPictureToDisplay(wxImage& image, int displayWidth, int displayHeight)
 {
     if (!image.IsOk())
         return false;
-    ReducedPicture whole;
-    whole.image = image;
-    whole.fullSize = image.GetSize();
-    return FitReducedPicture(whole, displayWidth, displayHeight, image);
+    return FitReducedPicture(WholePicture(image), displayWidth, displayHeight, image);
 }
 
 bool FittedPictureSize(const wxSize& size, int displayWidth, int displayHeight, wxSize& fitted)

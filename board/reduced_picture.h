@@ -17,6 +17,15 @@ struct ReducedPicture {
     int reduction = 1;
 };
 
+// A picture decoded at its full size.
+inline ReducedPicture WholePicture(const wxImage& image)
+{
+    ReducedPicture whole;
+    whole.image = image;
+    whole.fullSize = image.GetSize();
+    return whole;
+}
+
 // Given a picture's full size, the size its user needs it in; a decoder that can decode at
 // a reduced scale takes the smallest scale that still gives at least that size.
 typedef std::function<wxSize(const wxSize& fullSize)> PictureSizeNeed;

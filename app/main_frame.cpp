@@ -117,7 +117,7 @@ void MainFrame::Relayout()
     const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
     const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
     const wxSize before = GetSize();
-    SetClientSize(view.x + 4, hH + sH + view.y + 10);
+    SetClientSize(view + AroundBoard());
     if (TheHeaderPane != nullptr)
         TheHeaderPane->SetSize(o.x + 2, o.y + 2, view.x, hH, wxSIZE_ALLOW_MINUS_ONE);
     if (TheStatusPanel != nullptr)
@@ -126,6 +126,14 @@ void MainFrame::Relayout()
         TheBoardView->SetSize(view);
     if (GetSize() != before)
         KeepOnScreen();
+}
+
+// The client area's size beyond the board view: the two panes and the frame lines.
+wxSize MainFrame::AroundBoard() const
+{
+    const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
+    const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
+    return wxSize(4, hH + sH + 10);
 }
 
 wxRect MainFrame::WorkArea() const
@@ -152,13 +160,9 @@ wxSize MainFrame::PictureFittingDisplay() const
 {
     const wxSize display = wxGetDisplaySize();
     const wxRect area = WorkArea();
-    const wxSize decorations = GetSize() - GetClientSize();
-    const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
-    const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
-    const int aroundWidth = decorations.x + 4;
-    const int aroundHeight = decorations.y + hH + sH + 10;
-    return wxSize(std::min(display.x, area.width - aroundWidth),
-                  std::min(display.y, area.height - aroundHeight + DisplayHeightReserve));
+    const wxSize around = GetSize() - GetClientSize() + AroundBoard();
+    return wxSize(std::min(display.x, area.width - around.x),
+                  std::min(display.y, area.height - around.y + DisplayHeightReserve));
 }
 
 void MainFrame::OnPaint(wxPaintEvent& event)

@@ -59,6 +59,7 @@ protected:
 private:
     // The work area of the display the frame is on.
     wxRect WorkArea() const;
+    wxSize AroundBoard() const;
     void KeepOnScreen();
     void StartRecognizer();
     void StopRecognizer();

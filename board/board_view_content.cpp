@@ -3,8 +3,8 @@
 
 #include "app/and_blit.h"
 #include "app/drawing_objects.h"
-#include "board/picture_file.h"
-#include "board/picture_scale.h"
+#include "picture/picture_file.h"
+#include "picture/picture_scale.h"
 
 #include <wx/dcmemory.h>
 

@@ -1,7 +1,7 @@
 #include "board/fit_picture.h"
 
-#include "board/picture_file.h"
-#include "board/picture_scale.h"
+#include "picture/picture_file.h"
+#include "picture/picture_scale.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #ifndef PIROLDA_BOARD_FIT_PICTURE_H
 #define PIROLDA_BOARD_FIT_PICTURE_H
 
-#include "board/reduced_picture.h"
+#include "picture/reduced_picture.h"
 
 #include <wx/image.h>
 #include <wx/string.h>

@@ -1,8 +1,8 @@
 // Picture bytes through the loaders a picture file takes (the header check, then the
 // decoder of its format): reduced and scaled as a thumbnail, and fitted as the board picture.
 #include "board/fit_picture.h"
-#include "board/picture_file.h"
-#include "board/picture_scale.h"
+#include "picture/picture_file.h"
+#include "picture/picture_scale.h"
 
 #include <wx/image.h>
 #include <wx/init.h>

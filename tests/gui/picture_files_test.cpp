@@ -2,7 +2,7 @@
 // shapes.
 #include "board/board_view.h"
 #include "board/fit_picture.h"
-#include "board/picture_file.h"
+#include "picture/picture_file.h"
 
 #include "app/drawing_objects.h"
 #include "tests/support/gui_test_support.h"

@@ -1,6 +1,6 @@
 // Damaged picture files load as "no picture": never a crash, a hang or a huge allocation.
 #include "board/board_view.h"
-#include "board/picture_file.h"
+#include "picture/picture_file.h"
 
 #include "app/drawing_objects.h"
 

@@ -1,5 +1,5 @@
 #include "board/fit_picture.h"
-#include "board/picture_scale.h"
+#include "picture/picture_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // JPEG data decoded through the library at a reduced scale: exact sizes, close content,
 // damaged data refused.
-#include "board/jpeg_reduced_decode.h"
+#include "picture/jpeg_reduced_decode.h"
 
 #include "tests/support/toolkit_environment.h"
 

@@ -1,5 +1,5 @@
 // The header check refuses data that cannot hold the picture its header declares.
-#include "board/picture_check.h"
+#include "picture/picture_check.h"
 
 #include <gtest/gtest.h>
 

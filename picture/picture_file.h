@@ -1,7 +1,7 @@
-#ifndef PIROLDA_BOARD_PICTURE_FILE_H
-#define PIROLDA_BOARD_PICTURE_FILE_H
+#ifndef PIROLDA_PICTURE_PICTURE_FILE_H
+#define PIROLDA_PICTURE_PICTURE_FILE_H
 
-#include "board/reduced_picture.h"
+#include "picture/reduced_picture.h"
 
 #include <wx/image.h>
 #include <wx/string.h>

@@ -1,13 +1,13 @@
-#include "board/picture_file.h"
+#include "picture/picture_file.h"
 
 #include "app/drawing_objects.h"
 #include "app/resource_images.h"
-#include "board/gif_decoder.h"
-#include "board/jpeg_reduced_decode.h"
-#include "board/pcx_decoder.h"
-#include "board/picture_background.h"
-#include "board/picture_check.h"
-#include "board/pnm_decoder.h"
+#include "picture/gif_decoder.h"
+#include "picture/jpeg_reduced_decode.h"
+#include "picture/pcx_decoder.h"
+#include "picture/picture_background.h"
+#include "picture/picture_check.h"
+#include "picture/pnm_decoder.h"
 #include "platform/file_names.h"
 
 #include <wx/ffile.h>

@@ -1,6 +1,6 @@
-#include "board/jpeg_reduced_decode.h"
+#include "picture/jpeg_reduced_decode.h"
 
-#include "board/picture_check.h"
+#include "picture/picture_check.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "board/picture_check.h"
+#include "picture/picture_check.h"
 
-#include "board/pnm_text.h"
+#include "picture/pnm_text.h"
 
 #include <cstdint>
 #include <cstring>

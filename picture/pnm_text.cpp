@@ -1,4 +1,4 @@
-#include "board/pnm_text.h"
+#include "picture/pnm_text.h"
 
 bool PnmText::Number(unsigned long long& value)
 {

@@ -1,7 +1,7 @@
-#include "board/pnm_decoder.h"
+#include "picture/pnm_decoder.h"
 
-#include "board/picture_check.h"
-#include "board/pnm_text.h"
+#include "picture/picture_check.h"
+#include "picture/pnm_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef PIROLDA_BOARD_REDUCED_PICTURE_H
-#define PIROLDA_BOARD_REDUCED_PICTURE_H
+#ifndef PIROLDA_PICTURE_REDUCED_PICTURE_H
+#define PIROLDA_PICTURE_REDUCED_PICTURE_H
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>

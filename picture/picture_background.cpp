@@ -1,4 +1,4 @@
-#include "board/picture_background.h"
+#include "picture/picture_background.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#ifndef PIROLDA_BOARD_PICTURE_SCALE_H
-#define PIROLDA_BOARD_PICTURE_SCALE_H
+#ifndef PIROLDA_PICTURE_PICTURE_SCALE_H
+#define PIROLDA_PICTURE_PICTURE_SCALE_H
 
-#include "board/reduced_picture.h"
+#include "picture/reduced_picture.h"
 
 #include <vector>
 

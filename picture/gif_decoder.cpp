@@ -1,6 +1,6 @@
-#include "board/gif_decoder.h"
+#include "picture/gif_decoder.h"
 
-#include "board/picture_check.h"
+#include "picture/picture_check.h"
 
 #include <gif_lib.h>
 

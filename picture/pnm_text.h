@@ -1,5 +1,5 @@
-#ifndef PIROLDA_BOARD_PNM_TEXT_H
-#define PIROLDA_BOARD_PNM_TEXT_H
+#ifndef PIROLDA_PICTURE_PNM_TEXT_H
+#define PIROLDA_PICTURE_PNM_TEXT_H
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#ifndef PIROLDA_BOARD_JPEG_REDUCED_DECODE_H
-#define PIROLDA_BOARD_JPEG_REDUCED_DECODE_H
+#ifndef PIROLDA_PICTURE_JPEG_REDUCED_DECODE_H
+#define PIROLDA_PICTURE_JPEG_REDUCED_DECODE_H
 
-#include "board/reduced_picture.h"
+#include "picture/reduced_picture.h"
 
 #include <cstddef>
 

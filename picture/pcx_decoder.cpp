@@ -1,6 +1,6 @@
-#include "board/pcx_decoder.h"
+#include "picture/pcx_decoder.h"
 
-#include "board/picture_check.h"
+#include "picture/picture_check.h"
 
 #include <vector>
 

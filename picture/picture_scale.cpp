@@ -1,4 +1,4 @@
-#include "board/picture_scale.h"
+#include "picture/picture_scale.h"
 
 #include <algorithm>
 #include <cstring>

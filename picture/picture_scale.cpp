@@ -1,5 +1,7 @@
 #include "picture/picture_scale.h"
 
+#include "picture/pixel_pick.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -61,9 +63,6 @@ wxImage ScaleReducedPicture(const ReducedPicture& picture, int width, int height
 {
     width = width < 1 ? 1 : width;
     height = height < 1 ? 1 : height;
-    std::vector<int> columns = IdentityIndices(width);
-    std::vector<int> rows = IdentityIndices(height);
-    ThroughNearestScale(columns, picture.fullSize.GetWidth(), width);
-    ThroughNearestScale(rows, picture.fullSize.GetHeight(), height);
-    return PickPixels(picture, columns, rows);
+    const PixelPick pick = NearestPick(picture.fullSize, width, height);
+    return PickPixels(picture, pick.columns, pick.rows);
 }

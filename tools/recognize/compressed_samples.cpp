@@ -23,9 +23,7 @@ constexpr std::size_t MsAdpcmHeaderBytes = 7;  // per channel: predictor, delta,
 
 const int MsAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
 constexpr int MsMinDelta = 16;
-// A delta that grows through a run of large steps is held here, where the predictor's
-// arithmetic cannot overflow; an encoder's deltas stay below it.
-constexpr int MsMaxDelta = 0x7FFFFF;
+constexpr int MsMaxDelta = 0xFFFF;  // the block header's field holds no more
 
 uint16_t Le16(const unsigned char* p)
 {
@@ -101,7 +99,7 @@ long DecodeMsAdpcmBlock(const AdpcmLayout& layout, const unsigned char* block, s
         if (block[c] >= layout.coefficientCount) return -1;
         coefficient1[c] = layout.coefficients[block[c]][0];
         coefficient2[c] = layout.coefficients[block[c]][1];
-        delta[c] = static_cast<int16_t>(Le16(block + channels + 2 * c));
+        delta[c] = Le16(block + channels + 2 * c);
         sample1[c] = static_cast<int16_t>(Le16(block + 3 * channels + 2 * c));
         sample2[c] = static_cast<int16_t>(Le16(block + 5 * channels + 2 * c));
         out[c] = static_cast<int16_t>(sample2[c]);

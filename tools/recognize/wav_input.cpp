@@ -12,15 +12,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
 
 constexpr int TargetRate = 20000;
 constexpr uint32_t MaxFormatChunkBytes = 1024;
-// Sample frames handed to SDL's converter at a time: its buffers grow with what it is given,
-// five times over when it raises 4 000 Hz to the target rate.
-constexpr std::size_t ConverterFrames = 16384;
+// Sample frames handed to SDL's converter at a time, about: its buffers grow with what it is
+// given, five times over when it raises 4 000 Hz to the target rate.
+constexpr std::size_t PieceFrames = 16384;
+// A multiple of the frames that SDL's vector code converts at once.
+constexpr uint32_t ConverterRunFrames = 64;
 // The last 14 bytes of the sub-format identifier of an extensible format chunk whose first
 // two bytes are a format tag.
 const unsigned char WaveSubFormatTail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
@@ -197,17 +200,31 @@ bool ReadLayout(SDL_RWops* in, Sint64 size, WaveLayout& wave, std::string& error
     }
 }
 
-// Decodes segments of whole blocks and converts them to the target format as one stream.
+// Decodes segments of whole blocks and converts them to the target format as one stream:
+// SDL's converter mixes the channels, and at another rate a second one resamples the mix.
+// SDL's resampler starts every piece it is given on a whole output sample, so the mix goes
+// to it in pieces of a whole number of the frames that make a whole number of output
+// samples (rate / gcd(rate, target) frames, at most a second), the rest kept for the next.
 class SegmentConverter {
 public:
-    SegmentConverter(const WaveLayout& wave, WaveSampleSink sink, void* data) : wave(wave), sink(sink), data(data)
+    SegmentConverter(const WaveLayout& wave, uint32_t segmentBytes, WaveSampleSink sink, void* data)
+        : wave(wave), sink(sink), data(data), resampling(wave.rate != TargetRate)
     {
-        stream = SDL_NewAudioStream(wave.converterFormat, static_cast<Uint8>(wave.channels),
-                                    static_cast<int>(wave.rate), AUDIO_S16SYS, 1, TargetRate);
+        const int rate = static_cast<int>(wave.rate);
+        mixer = SDL_NewAudioStream(wave.converterFormat, static_cast<Uint8>(wave.channels), rate,
+                                   resampling ? AUDIO_F32SYS : AUDIO_S16SYS, 1, rate);
+        if (resampling) resampler = SDL_NewAudioStream(AUDIO_F32SYS, 1, rate, AUDIO_S16SYS, 1, TargetRate);
+        const std::size_t unit = wave.rate / std::gcd<uint32_t>(wave.rate, TargetRate);
+        pieceBytes = std::max<std::size_t>(1, PieceFrames / unit) * unit * sizeof(float);
+        const std::size_t decodedBytes = DecodedBytes(segmentBytes);
+        decoded.reserve(wave.coding == SampleCoding::AsStored ? 0 : decodedBytes);
+        const std::size_t frameBytes = SDL_AUDIO_BITSIZE(wave.converterFormat) / 8 * wave.channels;
+        if (resampling) mixed.reserve(pieceBytes + decodedBytes / frameBytes * sizeof(float));
     }
     ~SegmentConverter()
     {
-        if (stream) SDL_FreeAudioStream(stream);
+        if (mixer) SDL_FreeAudioStream(mixer);
+        if (resampler) SDL_FreeAudioStream(resampler);
     }
 
     bool Put(const Uint8* bytes, uint32_t count, std::string& error)
@@ -215,82 +232,145 @@ public:
         const Uint8* samples = bytes;
         std::size_t size = count;
         if (wave.coding != SampleCoding::AsStored) {
-            if (!Decode(bytes, count, size, error)) return false;
+            if (!Decode(bytes, count, error)) return false;
             samples = decoded.data();
+            size = decoded.size();
         }
-        const std::size_t piece = ConverterFrames * SDL_AUDIO_BITSIZE(wave.converterFormat) / 8 * wave.channels;
-        for (std::size_t at = 0; at < size; at += piece) {
-            const int bytesNow = static_cast<int>(std::min(piece, size - at));
-            if (!stream || SDL_AudioStreamPut(stream, samples + at, bytesNow) != 0) {
-                error = "unsupported format: the samples cannot be converted";
-                return false;
-            }
-            Drain();
-        }
+        if (!Mix(samples, size)) return Unconvertible(error);
+        std::size_t at = 0;
+        for (; mixed.size() - at >= pieceBytes; at += pieceBytes)
+            if (!Resample(mixed.data() + at, pieceBytes)) return Unconvertible(error);
+        mixed.erase(mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     }
 
+    // SDL's resampler keeps the last frames it is given for the next piece, and a flush
+    // does not give them back: a piece of silence after them brings out the samples they
+    // make, and no more.
     bool Finish(std::string& error)
     {
-        if (!stream || SDL_AudioStreamFlush(stream) != 0) {
-            error = "unsupported format: the samples cannot be converted";
-            return false;
-        }
-        Drain();
+        if (!mixer || SDL_AudioStreamFlush(mixer) != 0 || !Mix(nullptr, 0)) return Unconvertible(error);
+        if (!resampling) return true;
+        if (!Resample(mixed.data(), mixed.size())) return Unconvertible(error);
+        mixed.assign(pieceBytes, 0);
+        if (SDL_AudioStreamPut(resampler, mixed.data(), static_cast<int>(mixed.size())) != 0 ||
+            SDL_AudioStreamFlush(resampler) != 0)
+            return Unconvertible(error);
+        Drain(resampler);
         return true;
     }
 
 private:
-    // Decodes the segment into decoded; size is then the number of its bytes used.
-    bool Decode(const Uint8* bytes, uint32_t count, std::size_t& size, std::string& error)
+    // Decodes a segment into decoded.
+    bool Decode(const Uint8* bytes, uint32_t count, std::string& error)
     {
-        if (wave.coding == SampleCoding::Wide24) {
-            decoded.resize(count / 3 * 4);
+        decoded.resize(DecodedBytes(count));
+        switch (wave.coding) {
+        case SampleCoding::AsStored:
+            return true;
+        case SampleCoding::Wide24:
             for (uint32_t i = 0; i < count / 3; ++i) {
                 decoded[4 * i] = 0;
                 std::memcpy(&decoded[4 * i + 1], bytes + 3 * i, 3);
             }
-            size = decoded.size();
             return true;
-        }
-        if (wave.coding != SampleCoding::Adpcm) {
-            decoded.resize(count * sizeof(int16_t));
-            (wave.coding == SampleCoding::ALaw ? DecodeALaw : DecodeMuLaw)(bytes, count, Samples());
-            size = decoded.size();
+        case SampleCoding::ALaw:
+        case SampleCoding::MuLaw:
+            (wave.coding == SampleCoding::ALaw ? DecodeALaw : DecodeMuLaw)(bytes, count, SamplesAt(0));
             return true;
+        case SampleCoding::Adpcm:
+            break;
         }
         const AdpcmLayout& adpcm = wave.adpcm;
-        const uint32_t blocks = (count + adpcm.blockAlign - 1) / adpcm.blockAlign;
-        decoded.resize(std::size_t{blocks} * adpcm.framesPerBlock * adpcm.channels * sizeof(int16_t));
         std::size_t frames = 0;
         for (uint32_t at = 0; at < count; at += adpcm.blockAlign) {
             const long got = DecodeAdpcmBlock(adpcm, bytes + at, std::min<uint32_t>(adpcm.blockAlign, count - at),
-                                              Samples() + frames * adpcm.channels);
+                                              SamplesAt(frames * adpcm.channels));
             if (got < 0) {
                 error = "damaged samples: an ADPCM block does not decode";
                 return false;
             }
             frames += static_cast<std::size_t>(got);
         }
-        size = frames * adpcm.channels * sizeof(int16_t);
+        decoded.resize(frames * adpcm.channels * sizeof(int16_t));
         return true;
     }
 
-    int16_t* Samples() { return reinterpret_cast<int16_t*>(decoded.data()); }
+    int16_t* SamplesAt(std::size_t index) { return reinterpret_cast<int16_t*>(decoded.data()) + index; }
 
-    void Drain()
+    // The most bytes a segment's samples take decoded.
+    std::size_t DecodedBytes(uint32_t segmentBytes) const
     {
+        switch (wave.coding) {
+        case SampleCoding::AsStored:
+            return segmentBytes;
+        case SampleCoding::Wide24:
+            return segmentBytes / 3 * 4;
+        case SampleCoding::ALaw:
+        case SampleCoding::MuLaw:
+            return std::size_t{segmentBytes} * sizeof(int16_t);
+        case SampleCoding::Adpcm:
+            break;
+        }
+        const AdpcmLayout& adpcm = wave.adpcm;
+        return std::size_t{(segmentBytes + adpcm.blockAlign - 1u) / adpcm.blockAlign} * adpcm.framesPerBlock *
+               adpcm.channels * sizeof(int16_t);
+    }
+
+    // Mixes the decoded frames to mono: the samples at the target rate, or the mix kept for
+    // the resampler.
+    bool Mix(const Uint8* samples, std::size_t size)
+    {
+        if (!mixer || (size > 0 && SDL_AudioStreamPut(mixer, samples, static_cast<int>(size)) != 0)) return false;
+        framesIn += size / (SDL_AUDIO_BITSIZE(wave.converterFormat) / 8 * wave.channels);
+        if (!resampling) {
+            Drain(mixer);
+            return true;
+        }
+        const std::size_t start = mixed.size();
+        mixed.resize(start + static_cast<std::size_t>(SDL_AudioStreamAvailable(mixer)));
+        const int got = SDL_AudioStreamGet(mixer, mixed.data() + start, static_cast<int>(mixed.size() - start));
+        mixed.resize(start + static_cast<std::size_t>(std::max(got, 0)));
+        return got >= 0;
+    }
+
+    bool Resample(const Uint8* mix, std::size_t size)
+    {
+        if (!resampler || (size > 0 && SDL_AudioStreamPut(resampler, mix, static_cast<int>(size)) != 0)) return false;
+        Drain(resampler);
+        return true;
+    }
+
+    static bool Unconvertible(std::string& error)
+    {
+        error = "unsupported format: the samples cannot be converted";
+        return false;
+    }
+
+    // Hands the converted samples to the sink, up to those that the frames read make.
+    void Drain(SDL_AudioStream* stream)
+    {
+        const uint64_t due = framesIn * TargetRate / wave.rate;
         int16_t block[4096];
         int got;
-        while ((got = SDL_AudioStreamGet(stream, block, sizeof block)) > 0)
-            sink(data, block, static_cast<std::size_t>(got) / sizeof block[0]);
+        while ((got = SDL_AudioStreamGet(stream, block, sizeof block)) > 0) {
+            const uint64_t count = std::min<uint64_t>(static_cast<std::size_t>(got) / sizeof block[0], due - samplesOut);
+            if (count > 0) sink(data, block, static_cast<std::size_t>(count));
+            samplesOut += count;
+        }
     }
 
     const WaveLayout& wave;
     WaveSampleSink sink;
     void* data;
-    std::vector<Uint8> decoded;  // the samples of one segment, when they need decoding
-    SDL_AudioStream* stream = nullptr;
+    const bool resampling;
+    SDL_AudioStream* mixer = nullptr;
+    SDL_AudioStream* resampler = nullptr;
+    std::size_t pieceBytes;
+    uint64_t framesIn = 0;    // read from the file
+    uint64_t samplesOut = 0;  // handed to the sink
+    std::vector<Uint8> decoded;  // a segment's samples, when they need decoding
+    std::vector<Uint8> mixed;    // the mix not yet resampled: less than a piece between segments
 };
 
 bool StreamWave(SDL_RWops* in, WaveSampleSink sink, void* data, std::string& error)
@@ -304,9 +384,12 @@ bool StreamWave(SDL_RWops* in, WaveSampleSink sink, void* data, std::string& err
     // A partial sample frame at the end is dropped; a partial ADPCM block still decodes.
     const bool adpcm = wave.coding == SampleCoding::Adpcm;
     uint32_t left = adpcm ? wave.dataBytes : wave.dataBytes - wave.dataBytes % wave.blockAlign;
-    const uint32_t segment = WaveSegmentBytes / wave.blockAlign * wave.blockAlign;
+    // Frames go to SDL's converter in whole runs of its vector code, which rounds a little
+    // differently from the code for the frames left over.
+    const uint32_t unit = adpcm ? wave.blockAlign : wave.blockAlign * ConverterRunFrames;
+    const uint32_t segment = WaveSegmentBytes / unit * unit;
     std::vector<Uint8> buffer(std::min(segment, left));
-    SegmentConverter converter(wave, sink, data);
+    SegmentConverter converter(wave, segment, sink, data);
     while (left > 0) {
         const uint32_t count = std::min(segment, left);
         if (!ReadExact(in, buffer.data(), count)) {

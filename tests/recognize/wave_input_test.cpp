@@ -210,7 +210,8 @@ TEST(WaveInput, LongFilesAreReadInFlatMemory)
         const std::size_t longHeap = HeapToRead(c.make(64 * WaveSegmentBytes), ok, error);
         ASSERT_TRUE(ok) << c.name << ": " << error;
         EXPECT_LE(longHeap, WaveReadingHeapBytes) << c.name;
-        EXPECT_LE(longHeap, shortHeap + WaveSegmentBytes / 4) << c.name << ", short: " << shortHeap << ", long: " << longHeap;
+        EXPECT_LE(longHeap, shortHeap + WaveSegmentBytes / 4)
+            << c.name << ", short: " << shortHeap << ", long: " << longHeap;
     }
 }
 

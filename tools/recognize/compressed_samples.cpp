@@ -1,6 +1,7 @@
 #include "tools/recognize/compressed_samples.h"
 
 #include "platform/wave_clip.h"
+#include "tools/recognize/little_endian.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,11 +25,6 @@ constexpr std::size_t MsAdpcmHeaderBytes = 7;  // per channel: predictor, delta,
 const int MsAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
 constexpr int MsMinDelta = 16;
 constexpr int MsMaxDelta = 0xFFFF;  // the block header's field holds no more
-
-uint16_t Le16(const unsigned char* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 int16_t Clamp16(long v)
 {
@@ -113,7 +109,8 @@ long DecodeMsAdpcmBlock(const AdpcmLayout& layout, const unsigned char* block, s
         const long frame = static_cast<long>(2 + i / channels);
         if (frame >= frames) break;
         const int nibble = i & 1 ? data[i / 2] & 0xF : data[i / 2] >> 4;
-        const long predicted = (static_cast<long>(sample1[c]) * coefficient1[c] + static_cast<long>(sample2[c]) * coefficient2[c]) / 256;
+        const long predicted =
+            (static_cast<long>(sample1[c]) * coefficient1[c] + static_cast<long>(sample2[c]) * coefficient2[c]) / 256;
         const int16_t sample = Clamp16(predicted + static_cast<long>(nibble >= 8 ? nibble - 16 : nibble) * delta[c]);
         sample2[c] = sample1[c];
         sample1[c] = sample;

@@ -30,9 +30,9 @@ struct AdpcmLayout {
     int16_t coefficients[MaxAdpcmCoefficients][2];
 };
 
-// Reads the ADPCM layout of a format chunk whose channel count is already checked;
-// false with a short description in error when the block size, samples per block or
-// predictor table do not fit together.
+// Reads the ADPCM layout of a format chunk of at least 16 bytes; false with a short
+// description in error when the channel count (1 to MaxWaveChannels), block size, samples
+// per block or predictor table do not fit together.
 bool ReadAdpcmLayout(const unsigned char* format, std::size_t length, AdpcmLayout& layout, std::string& error);
 
 // Decodes one block, or the shorter block that can end a recording, into out, which has

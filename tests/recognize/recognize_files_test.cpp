@@ -1,3 +1,5 @@
+#include "tests/recognize/wave_images.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-void Put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-void Put16(std::string& out, uint16_t v)
-{
-    out.push_back(static_cast<char>(v));
-    out.push_back(static_cast<char>(v >> 8));
-}
 
 // The fields of a WAVE header; by default 16-bit PCM, which the cases below spoil one at a
 // time.
@@ -100,10 +91,6 @@ protected:
         dir = pattern;
         Write("stereo16k.wav", Wave(1, 2, 16000, 16, ToneSamples(16000, 2, false)));
         Write("float44k.wav", Wave(3, 1, 44100, 32, ToneSamples(44100, 1, true)));
-        Write("empty.wav", "");
-        Write("notes.wav", "these are not samples\n");
-        const std::string whole = Wave(1, 1, 20000, 16, ToneSamples(20000, 1, false));
-        Write("truncated.wav", whole.substr(0, whole.size() / 2));
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
@@ -114,10 +101,11 @@ protected:
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
 
-    // Runs the tool on files of the test folder; its exit status, output and errors.
-    int Run(const std::vector<std::string>& names, std::string& out, std::string& err)
+    // Runs the tool, under the command prefix if one is given, on files of the test folder;
+    // its exit status, output and errors.
+    int Run(const std::vector<std::string>& names, std::string& out, std::string& err, const std::string& prefix = "")
     {
-        std::string command = std::string("timeout 30 ") + PIROLDA_RECOGNIZE_TOOL;
+        std::string command = prefix + " timeout 30 " + PIROLDA_RECOGNIZE_TOOL;
         for (const std::string& name : names) command += " '" + Path(name) + "'";
         command += " 2>'" + Path("stderr") + "'";
         FILE* pipe = popen(command.c_str(), "r");
@@ -157,22 +145,6 @@ TEST_F(RecognizeFiles, GoodFilesRunCleanly)
     }
 }
 
-TEST_F(RecognizeFiles, BadFilesAreNamedAndTheOthersStillRun)
-{
-    std::string alone, aloneErr;
-    ASSERT_EQ(Run({"stereo16k.wav", "float44k.wav"}, alone, aloneErr), 0);
-
-    std::string out, err;
-    EXPECT_NE(Run({"missing.wav", "stereo16k.wav", "empty.wav", "notes.wav", "truncated.wav", "float44k.wav"}, out, err),
-              0);
-    for (const char* bad : {"missing.wav", "empty.wav", "notes.wav", "truncated.wav"})
-        EXPECT_EQ(Count(err, Path(bad) + ":"), 1u) << bad << "\n" << err;
-    EXPECT_EQ(Count(err, "stereo16k.wav"), 0u) << err;
-    EXPECT_EQ(Count(err, "float44k.wav"), 0u) << err;
-    EXPECT_EQ(Count(err, "\n"), 4u) << err;
-    EXPECT_EQ(out, alone);  // the good files give the same lines among bad ones
-}
-
 struct BadInput {
     const char* name;
     std::string bytes;
@@ -194,12 +166,14 @@ TEST_F(RecognizeFiles, EachBadInputGetsItsOwnReasonAndTheGoodOnesStillRun)
     samplesFirst += "WAVEdata";
     Put32(samplesFirst, 4);
     samplesFirst += std::string(4, '\0') + fmtOnly.substr(12);
+    const std::string tone = Wave(1, 1, 20000, 16, ToneSamples(20000, 1, false));
     const BadInput cases[] = {
         {"empty.wav", "", "empty file, not a WAVE file"},
         {"notes.wav", "these are not samples\n", "not a WAVE file"},
         {"riff-only.wav", std::string("RIFF\x04\0\0\0WAVE", 12), "cut short: no format chunk"},
         {"no-samples.wav", fmtOnly, "cut short: no samples"},
         {"half.wav", WaveOf(With([](WaveFields& f) { f.dataBytes = 2000; })), "cut short"},
+        {"truncated.wav", tone.substr(0, tone.size() / 2), "cut short: 80000 bytes of samples announced, 39978 there"},
         {"huge-length.wav", WaveOf(With([](WaveFields& f) { f.dataLength = 0xFFFFFFF0u; })), "cut short"},
         {"one-hertz.wav", WaveOf(With([](WaveFields& f) { f.rate = 1; })), "unsupported sample rate 1 Hz"},
         {"3999-hertz.wav", WaveOf(With([](WaveFields& f) { f.rate = 3999; })), "unsupported sample rate"},
@@ -213,6 +187,15 @@ TEST_F(RecognizeFiles, EachBadInputGetsItsOwnReasonAndTheGoodOnesStillRun)
         {"no-block-size.wav", WaveOf(With([](WaveFields& f) { f.blockAlign = 0; })), "damaged format chunk"},
         {"short-format.wav", WaveOf(With([](WaveFields& f) { f.fmtLength = 8; })), "damaged format chunk"},
         {"samples-first.wav", samplesFirst, "damaged: the samples come before the format chunk"},
+        {"ima-3-bit.wav", WaveOf(With([](WaveFields& f) { f.format = 0x11; f.bits = 3; f.blockAlign = 256; })),
+         "unsupported format: 3-bit samples of format 0x0011"},
+        {"ima-tiny-block.wav", WaveOf(With([](WaveFields& f) { f.format = 0x11; f.bits = 4; f.blockAlign = 3; })),
+         "damaged format chunk: no whole block for 1 channels in blocks of 3 bytes"},
+        {"ms-adpcm-no-table.wav",
+         WaveOf(With([](WaveFields& f) { f.format = 2; f.bits = 4; f.blockAlign = 256; f.fmtLength = 20; })),
+         "damaged format chunk: no predictor table for 1 channels in blocks of 256 bytes"},
+        {"unknown-extensible.wav", WaveOf(With([](WaveFields& f) { f.format = 0xFFFE; f.fmtLength = 40; })),
+         "unsupported format: an extensible format chunk of an unknown kind"},
     };
     std::vector<std::string> names = {"stereo16k.wav"};
     std::vector<std::string> expected;
@@ -244,14 +227,42 @@ TEST_F(RecognizeFiles, EachBadInputGetsItsOwnReasonAndTheGoodOnesStillRun)
     EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
+// Root reads a file whatever its mode, through the capabilities that override the file's
+// permissions; without them, as for any other user, the mode holds.
 TEST_F(RecognizeFiles, UnreadableFileIsPermissionDenied)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     Write("locked.wav", WaveOf({}));
     ASSERT_EQ(chmod(Path("locked.wav").c_str(), 0), 0);
     std::string out, err;
-    EXPECT_EQ(Run({"locked.wav"}, out, err), 1);
+    const char* withoutOverride = "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search";
+    EXPECT_EQ(Run({"locked.wav"}, out, err, geteuid() == 0 ? withoutOverride : ""), 1);
     EXPECT_EQ(err, "pirolda-recognize: " + Path("locked.wav") + ": permission denied\n");
+}
+
+// A format chunk of odd length is followed by a pad byte, which is not part of it.
+TEST_F(RecognizeFiles, OddLengthFormatChunkIsRecognised)
+{
+    std::ifstream clip(PIROLDA_RECOGNIZER_DATA "/1-Michael-jobbra_3-pink10db.wav", std::ios::binary);
+    std::stringstream bytes;
+    bytes << clip.rdbuf();
+    const std::string whole = bytes.str();
+    const size_t format = whole.find("fmt ");
+    const size_t data = whole.find("data");
+    ASSERT_NE(format, std::string::npos);
+    ASSERT_NE(data, std::string::npos);
+    const std::string fields = whole.substr(format + 8, 16);
+    const std::string samples = whole.substr(data + 8);
+    Write("plain.wav", WaveImage(fields, samples));
+    Write("odd.wav", WaveImage(fields + std::string(1, '\0'), samples));
+    std::string plain, odd, err;
+    ASSERT_EQ(Run({"plain.wav"}, plain, err), 0) << err;
+    ASSERT_NE(plain, "");
+    EXPECT_EQ(Run({"odd.wav"}, odd, err), 0) << err;
+    EXPECT_EQ(err, "");
+    const std::string plainPath = Path("plain.wav"), oddPath = Path("odd.wav");
+    for (size_t at = plain.find(plainPath); at != std::string::npos; at = plain.find(plainPath, at))
+        plain.replace(at, plainPath.size(), oddPath);
+    EXPECT_EQ(odd, plain);
 }
 
 TEST_F(RecognizeFiles, WaveWithoutSamplesIsAnEmptyRecording)

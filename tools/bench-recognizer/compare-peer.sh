@@ -32,7 +32,7 @@ seconds = 600
 
 words = list(spoken_stream.CLASS_OF_WORD)
 with tempfile.TemporaryDirectory() as scratch:
-    said = {w: spoken_stream.spoken_word(spoken_stream.VOICE, w, scratch) for w in words}
+    said = {w: spoken_stream.spoken_word(spoken_stream.VOICES[0], w, scratch) for w in words}
 order = random.Random(5)
 parts, length = [], 0
 while length < seconds * rate:

@@ -1,5 +1,8 @@
 #include "tools/recognize/wav_input.h"
 
+#include "tools/recognize/little_endian.h"
+#include "tools/recognize/segment_converter.h"
+
 #include <SDL.h>
 
 #include <fcntl.h>
@@ -10,66 +13,43 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace {
 
-constexpr int TargetRate = 20000;
 constexpr uint32_t MaxFormatChunkBytes = 1024;
-// Encoded bytes decoded and converted at a time: whole blocks of at most about this size
-// (a quarter of it for ADPCM, which decodes to four times its size). A recording of up to
-// one segment is converted in one go; the samples of longer ones can differ slightly from
-// those of a conversion in one go where the rate changes.
-constexpr uint32_t SegmentBytes = 8 << 20;
-
-enum FormatTag : uint16_t {
-    TagPcm = 1,
-    TagMsAdpcm = 2,
-    TagFloat = 3,
-    TagALaw = 6,
-    TagMuLaw = 7,
-    TagImaAdpcm = 0x11,
-    TagExtensible = 0xFFFE,
-};
-
-uint32_t Le32(const unsigned char* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t Le16(const unsigned char* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-void PutLe32(std::vector<Uint8>& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<Uint8>(v >> (8 * i)));
-}
+// The last 14 bytes of the sub-format identifier of an extensible format chunk whose first
+// two bytes are a format tag.
+const unsigned char WaveSubFormatTail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
 
 bool ReadExact(SDL_RWops* in, void* buffer, std::size_t count)
 {
     return count == 0 || SDL_RWread(in, buffer, 1, count) == count;
 }
 
-struct WaveLayout {
-    std::vector<Uint8> format;  // the format chunk as stored
-    uint16_t tag;               // the format's tag, the sub-format's for an extensible one
-    uint16_t channels;
-    uint32_t rate;
-    uint16_t blockAlign;
-    uint16_t bits;
-    uint32_t dataBytes;
-};
-
 bool IsAdpcm(uint16_t tag)
 {
     return tag == TagMsAdpcm || tag == TagImaAdpcm;
 }
 
-// Whether SDL can decode the format; otherwise a description of it in error.
-bool FormatSupported(const WaveLayout& wave, std::string& error)
+// How samples of a PCM, float or G.711 format are coded, when the tool reads them.
+bool SampleCodingOf(WaveLayout& wave)
+{
+    if (wave.tag == TagPcm && wave.bits == 8) wave.converterFormat = AUDIO_U8;
+    else if (wave.tag == TagPcm && wave.bits == 16) wave.converterFormat = AUDIO_S16LSB;
+    else if (wave.tag == TagPcm && (wave.bits == 24 || wave.bits == 32)) wave.converterFormat = AUDIO_S32LSB;
+    else if (wave.tag == TagFloat && wave.bits == 32) wave.converterFormat = AUDIO_F32LSB;
+    else if ((wave.tag == TagALaw || wave.tag == TagMuLaw) && wave.bits == 8) wave.converterFormat = AUDIO_S16SYS;
+    else return false;
+    wave.coding = wave.tag == TagALaw    ? SampleCoding::ALaw
+                  : wave.tag == TagMuLaw ? SampleCoding::MuLaw
+                  : wave.bits == 24      ? SampleCoding::Wide24
+                                         : SampleCoding::AsStored;
+    return true;
+}
+
+// Whether the tool decodes the format, and how; otherwise a description of it in error.
+bool FormatSupported(WaveLayout& wave, std::string& error)
 {
     char text[96];
     if (wave.channels == 0 || wave.channels > MaxWaveChannels) {
@@ -79,14 +59,17 @@ bool FormatSupported(const WaveLayout& wave, std::string& error)
                       MaxWaveRate);
     } else if (wave.blockAlign == 0) {
         std::snprintf(text, sizeof text, "damaged format chunk: no block size");
+    } else if (IsAdpcm(wave.tag) && wave.extensible) {
+        std::snprintf(text, sizeof text, "unsupported format: format tag 0x%04x in an extensible format chunk",
+                      wave.tag);
     } else if (IsAdpcm(wave.tag)) {
-        return true;
+        wave.coding = SampleCoding::Adpcm;
+        wave.converterFormat = AUDIO_S16SYS;
+        return ReadAdpcmLayout(wave.format.data(), wave.format.size(), wave.adpcm, error);
     } else {
-        const bool pcm = wave.tag == TagPcm && (wave.bits == 8 || wave.bits == 16 || wave.bits == 24 || wave.bits == 32);
-        const bool floating = wave.tag == TagFloat && wave.bits == 32;
-        const bool law = (wave.tag == TagALaw || wave.tag == TagMuLaw) && wave.bits == 8;
-        if ((pcm || floating || law) && wave.blockAlign == wave.channels * wave.bits / 8) return true;
-        if (pcm || floating || law)
+        const bool known = SampleCodingOf(wave);
+        if (known && wave.blockAlign == wave.channels * wave.bits / 8) return true;
+        if (known)
             std::snprintf(text, sizeof text, "damaged format chunk: block size %u for %u channels of %u bits",
                           wave.blockAlign, wave.channels, wave.bits);
         else if (wave.tag == TagPcm || wave.tag == TagFloat || wave.tag == TagALaw || wave.tag == TagMuLaw)
@@ -116,12 +99,17 @@ bool ReadFormat(SDL_RWops* in, uint32_t length, WaveLayout& wave, std::string& e
     wave.rate = Le32(f + 4);
     wave.blockAlign = Le16(f + 12);
     wave.bits = Le16(f + 14);
-    if (wave.tag == TagExtensible) {
+    wave.extensible = wave.tag == TagExtensible;
+    if (wave.extensible) {
         if (length < 40) {
             error = "damaged format chunk";
             return false;
         }
         wave.tag = Le16(f + 24);
+        if (std::memcmp(f + 26, WaveSubFormatTail, sizeof WaveSubFormatTail) != 0) {
+            error = "unsupported format: an extensible format chunk of an unknown kind";
+            return false;
+        }
     }
     if (length & 1) SDL_RWseek(in, 1, RW_SEEK_CUR);
     return true;
@@ -173,73 +161,6 @@ bool ReadLayout(SDL_RWops* in, Sint64 size, WaveLayout& wave, std::string& error
     }
 }
 
-// Decodes whole blocks through SDL's WAVE decoder and converts them to the target format.
-class BlockConverter {
-public:
-    BlockConverter(const WaveLayout& wave, WaveSampleSink sink, void* data) : wave(wave), sink(sink), data(data) {}
-    ~BlockConverter()
-    {
-        if (stream) SDL_FreeAudioStream(stream);
-    }
-
-    bool Put(const Uint8* bytes, uint32_t count, std::string& error)
-    {
-        image.clear();
-        image.insert(image.end(), {'R', 'I', 'F', 'F'});
-        PutLe32(image, static_cast<uint32_t>(20 + wave.format.size() + count));
-        image.insert(image.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        PutLe32(image, static_cast<uint32_t>(wave.format.size()));
-        image.insert(image.end(), wave.format.begin(), wave.format.end());
-        image.insert(image.end(), {'d', 'a', 't', 'a'});
-        PutLe32(image, count);
-        image.insert(image.end(), bytes, bytes + count);
-
-        SDL_AudioSpec spec;
-        Uint8* decoded = nullptr;
-        Uint32 decodedBytes = 0;
-        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(image.data(), static_cast<int>(image.size())), 1, &spec, &decoded,
-                            &decodedBytes)) {
-            error = "damaged samples: they do not decode";
-            return false;
-        }
-        if (!stream) stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, TargetRate);
-        const bool ok = stream && SDL_AudioStreamPut(stream, decoded, static_cast<int>(decodedBytes)) == 0;
-        SDL_FreeWAV(decoded);
-        if (!ok) {
-            error = "unsupported format: the samples cannot be converted";
-            return false;
-        }
-        Drain();
-        return true;
-    }
-
-    bool Finish(std::string& error)
-    {
-        if (!stream) return true;
-        if (SDL_AudioStreamFlush(stream) != 0) {
-            error = "unsupported format: the samples cannot be converted";
-            return false;
-        }
-        Drain();
-        return true;
-    }
-
-private:
-    void Drain()
-    {
-        int16_t block[4096];
-        int got;
-        while ((got = SDL_AudioStreamGet(stream, block, sizeof block)) > 0)
-            sink(data, block, static_cast<std::size_t>(got) / sizeof block[0]);
-    }
-
-    const WaveLayout& wave;
-    WaveSampleSink sink;
-    void* data;
-    std::vector<Uint8> image;  // a WAVE file of the format chunk and one segment
-    SDL_AudioStream* stream = nullptr;
-};
-
 bool StreamWave(SDL_RWops* in, WaveSampleSink sink, void* data, std::string& error)
 {
     const Sint64 size = SDL_RWsize(in);
@@ -249,12 +170,11 @@ bool StreamWave(SDL_RWops* in, WaveSampleSink sink, void* data, std::string& err
         return false;
     }
     // A partial sample frame at the end is dropped; a partial ADPCM block still decodes.
-    uint32_t left = IsAdpcm(wave.tag) ? wave.dataBytes : wave.dataBytes - wave.dataBytes % wave.blockAlign;
-    const uint32_t unit = wave.blockAlign * (wave.rate / std::gcd<uint32_t>(wave.rate, TargetRate));
-    const uint32_t most = IsAdpcm(wave.tag) ? SegmentBytes / 4 : SegmentBytes;
-    const uint32_t segment = std::max<uint32_t>(unit, most / unit * unit);
+    uint32_t left = wave.coding == SampleCoding::Adpcm ? wave.dataBytes
+                                                        : wave.dataBytes - wave.dataBytes % wave.blockAlign;
+    const uint32_t segment = SegmentBytes(wave);
     std::vector<Uint8> buffer(std::min(segment, left));
-    BlockConverter converter(wave, sink, data);
+    SegmentConverter converter(wave, segment, sink, data);
     while (left > 0) {
         const uint32_t count = std::min(segment, left);
         if (!ReadExact(in, buffer.data(), count)) {

@@ -7,11 +7,21 @@
 
 namespace {
 
-// Enter (either key), Esc and R hide the help window.
-bool IsHideKey(int keyCode)
+// GTK gives a frame that is being shown a passing allocation of a pixel or two before its
+// real size. Laid out at that size, the page's scroll bars get less than their own minimum
+// (and GTK reports it), so the page keeps its size until the frame has room for it.
+const int MinPageSide = 50;
+
+// The words a key types in the help window, or 0: Enter (either key), Esc and R hide it, F
+// and L turn a page as "föl" and "le" do; the page's own keys scroll it by lines.
+int KeyWord(int keyCode)
 {
-    return keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER || keyCode == WXK_ESCAPE ||
-           keyCode == 'R';
+    switch (keyCode) {
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_ESCAPE: case 'R': return CmdOk;
+    case 'F': return CmdUp;
+    case 'L': return CmdDown;
+    default: return 0;
+    }
 }
 
 wxString HelpPage()
@@ -32,6 +42,7 @@ wxBEGIN_EVENT_TABLE(HelpFrame, wxFrame)
     EVT_CLOSE(HelpFrame::OnClose)
     EVT_KEY_DOWN(HelpFrame::OnKeyDown)
     EVT_SET_FOCUS(HelpFrame::OnSetFocus)
+    EVT_SIZE(HelpFrame::OnSize)
 wxEND_EVENT_TABLE()
 
 HelpHtmlWindow::HelpHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos,
@@ -42,7 +53,7 @@ HelpHtmlWindow::HelpHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void HelpHtmlWindow::OnKeyDown(wxKeyEvent& event)
 {
-    if (IsHideKey(event.GetKeyCode()))
+    if (KeyWord(event.GetKeyCode()) != 0)
         GetParent()->GetEventHandler()->AddPendingEvent(event);
     else
         event.Skip();
@@ -124,9 +135,17 @@ void HelpFrame::OnClose(wxCloseEvent& event)
 
 void HelpFrame::OnKeyDown(wxKeyEvent& event)
 {
-    if (IsHideKey(event.GetKeyCode()))
-        Close(false);
+    const int word = KeyWord(event.GetKeyCode());
+    if (word != 0)
+        OnSpokenCommand(CmdTyped | word);
     else
+        event.Skip();
+}
+
+void HelpFrame::OnSize(wxSizeEvent& event)
+{
+    const wxSize client = GetClientSize();
+    if (client.x >= MinPageSide && client.y >= MinPageSide)
         event.Skip();
 }
 

@@ -4,7 +4,8 @@
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
 
-// The page of the help window; passes Enter, Esc and R on to its frame.
+// The page of the help window; passes the keys that stand for words (Enter, Esc, R, F and L)
+// on to its frame.
 class HelpHtmlWindow : public wxHtmlWindow {
 public:
     HelpHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -23,6 +24,7 @@ public:
     ~HelpFrame() override;
 
     bool IsHelpActive() const;
+    // A word code, spoken or typed: "rendben" hides the window, "föl" and "le" turn a page.
     void OnSpokenCommand(int command);
     void PageDown();
     void PageUp();
@@ -31,6 +33,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnSetFocus(wxFocusEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     HelpHtmlWindow* htmlWindow;
     wxDECLARE_EVENT_TABLE();

@@ -222,7 +222,12 @@ void PictureChoiceState::Accept(int checkCell)
 {
     if (!ShowsThumbnail(checkCell) || next == nullptr)
         return;
-    const wxString path = view->GetCellName(selected);
+    // While a fill has yet to write the page, the cells show an older one but the selection
+    // already stands on the new page: its picture comes from the list.
+    const int entry = first + selected;
+    const wxString path = !pageStale ? view->GetCellName(selected)
+                          : entry < static_cast<int>(paths.GetCount()) ? paths[entry]
+                                                                       : wxString();
     if (path.empty())
         return;
     PlayState* play = dynamic_cast<PlayState*>(next);

@@ -7,8 +7,8 @@
 
 // A path's bytes as the program carries them: UTF-8, with each byte that is not part of
 // UTF-8 kept as a private-use character (as the toolkit's GTK port converts file names),
-// so that PathOnDisk gives the very bytes back. Empty when the bytes cannot be carried
-// that way (a name that itself holds those private-use characters).
+// so that PathOnDisk gives the very bytes back; a name that holds one of those characters
+// itself reads as its bytes, each kept that way. Empty when the bytes cannot be carried.
 wxString PathFromDisk(const std::string& bytes);
 
 // The bytes to open for a path made by PathFromDisk or written in the program.

@@ -134,8 +134,9 @@ int NetLoadModel(int network, const NetworkModel& model)
 
 namespace {
 
-// Each layer's sums by the lane blocks or by the reference loop, then the activation.
-int Evaluate(int network, const float* input, bool reference)
+// Each layer's sums by the reference loop or by the lane blocks with the set, then the
+// activation.
+int Evaluate(int network, const float* input, bool reference, LaneSet set)
 {
     if (network < 0 || network >= MaxNetworks || !NetParams[network] || !ActivationTable || !ActivationBuffer)
         return 0;
@@ -152,7 +153,7 @@ int Evaluate(int network, const float* input, bool reference)
         if (reference)
             ReferenceNeuronSums(param, inputs, neurons, current, output);
         else
-            LaneNeuronSums(lanes, inputs, neurons, current, output);
+            LaneNeuronSums(set, lanes, inputs, neurons, current, output);
         param += static_cast<std::size_t>(inputs + 1) * neurons;
         lanes += LaneLayerLength(inputs, neurons);
         for (int neuron = 0; neuron < neurons; ++neuron)
@@ -167,12 +168,17 @@ int Evaluate(int network, const float* input, bool reference)
 
 int NetClassify(int network, const float* input)
 {
-    return Evaluate(network, input, false);
+    return Evaluate(network, input, false, WidestLaneSet());
+}
+
+int NetClassifyWithLanes(int network, const float* input, LaneSet set)
+{
+    return Evaluate(network, input, false, LaneSetRuns(set) ? set : LaneSetBaseline);
 }
 
 int NetClassifyReference(int network, const float* input)
 {
-    return Evaluate(network, input, true);
+    return Evaluate(network, input, true, LaneSetBaseline);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #define PIROLDA_RECOGNIZER_NETWORKS_H
 
 #include "recognizer/model_data.h"
+#include "recognizer/neuron_lanes.h"
 
 #include <cstdint>
 
@@ -38,6 +39,10 @@ int NetLoadModel(int network, const NetworkModel& model);
 // Evaluates a loaded network on an input of its input length: NetDecide over its outputs.
 // A network that is not loaded answers 0. Many neurons of a layer are summed at once.
 int NetClassify(int network, const float* input);
+
+// The same with the lane blocks summed by the given set instead of the widest one (the
+// baseline where the set does not run here): the same outputs bit for bit.
+int NetClassifyWithLanes(int network, const float* input, LaneSet set);
 
 // The same evaluation with one neuron summed after the other: the same outputs bit for bit.
 int NetClassifyReference(int network, const float* input);

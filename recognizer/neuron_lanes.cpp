@@ -9,14 +9,13 @@ namespace {
 
 constexpr std::size_t LaneAlignment = 64;
 
-LaneSet WidestSet()
-{
-    return LaneSetRuns(LaneSetAvx2) ? LaneSetAvx2 : LaneSetBaseline;
-}
-
-LaneSet CurrentSet = WidestSet();
-
 }  // namespace
+
+LaneSet WidestLaneSet()
+{
+    static const LaneSet widest = LaneSetRuns(LaneSetAvx2) ? LaneSetAvx2 : LaneSetBaseline;
+    return widest;
+}
 
 std::size_t LaneLayerLength(int inputs, int neurons)
 {
@@ -49,19 +48,15 @@ void FillLaneLayer(const float* params, int inputs, int neurons, double* lanes)
     }
 }
 
-void LaneNeuronSums(const double* lanes, int inputs, int neurons, const float* input, float* sums)
+void LaneNeuronSums(LaneSet set, const double* lanes, int inputs, int neurons, const float* input,
+                    float* sums)
 {
     const std::size_t blockLength = static_cast<std::size_t>(inputs + 1) * LaneBlockNeurons;
     alignas(LaneAlignment) double blockSums[LaneBlockNeurons];
     for (int first = 0; first < neurons; first += LaneBlockNeurons) {
-        SumLaneBlock(CurrentSet, lanes, inputs, input, blockSums);
+        SumLaneBlock(set, lanes, inputs, input, blockSums);
         const int count = neurons - first < LaneBlockNeurons ? neurons - first : LaneBlockNeurons;
         for (int lane = 0; lane < count; ++lane) sums[first + lane] = static_cast<float>(blockSums[lane]);
         lanes += blockLength;
     }
-}
-
-void UseLaneSet(LaneSet set)
-{
-    if (LaneSetRuns(set)) CurrentSet = set;
 }

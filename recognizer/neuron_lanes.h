@@ -26,11 +26,14 @@ void ReleaseLaneCopy(double*& lanes);
 // Copies one layer's parameters, in NetParams order, into its blocks.
 void FillLaneLayer(const float* params, int inputs, int neurons, double* lanes);
 
-// The layer's sums from its blocks.
-void LaneNeuronSums(const double* lanes, int inputs, int neurons, const float* input, float* sums);
+// The layer's sums from its blocks, computed with the given set (one that runs here).
+void LaneNeuronSums(LaneSet set, const double* lanes, int inputs, int neurons, const float* input,
+                    float* sums);
 
-// Whether this processor runs a set; the sums use the widest one unless told otherwise.
+// Whether this processor runs a set.
 bool LaneSetRuns(LaneSet set);
-void UseLaneSet(LaneSet set);  // a set it does not run is ignored
+
+// The widest set this processor runs: the one the recogniser sums with.
+LaneSet WidestLaneSet();
 
 #endif

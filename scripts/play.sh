@@ -4,5 +4,5 @@
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-debian.sh"
-"$top/scripts/build.sh"
+"$top/scripts/build.sh" pirolda
 exec "$top/build/pirolda"

@@ -4,10 +4,18 @@
 #include "app/help_frame.h"
 #include "tests/support/gui_test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/filename.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -61,6 +69,43 @@ protected:
     int gameKeys = 0;
 };
 
+// Everything written to the standard error stream while `action` runs.
+std::string StandardErrorOf(const std::function<void()>& action)
+{
+    std::fflush(stderr);
+    const wxString path = wxFileName::CreateTempFileName(wxS("stderr"));
+    const int saved = dup(2);
+    const int file = open(path.utf8_str(), O_WRONLY | O_TRUNC);
+    dup2(file, 2);
+    close(file);
+    action();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(path.utf8_str().data());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    wxRemoveFile(path);
+    return text;
+}
+
+// Under a window manager GTK first gives the frame being shown a size of a pixel or two;
+// the page must not be laid out at it (GTK then reports its scroll bars). It happens at the
+// process's first showing of the page: this test comes first.
+TEST_F(HelpWindow, OpensWithoutAToolkitReport)
+{
+    const std::string reported = StandardErrorOf([this] {
+        Open();
+        PumpEvents(300);
+        help->Close(false);
+        Hidden();
+        Open();
+        PumpEvents(300);
+    });
+    EXPECT_EQ(reported.find("CRITICAL"), std::string::npos) << reported;
+    EXPECT_EQ(reported.find("WARNING"), std::string::npos) << reported;
+    EXPECT_GT(html->GetClientSize().y, HelpSize.y / 2);
+}
+
 TEST_F(HelpWindow, StartsHiddenAndOpensWithTheFocusOnItsPage)
 {
     EXPECT_FALSE(help->IsShown());
@@ -100,6 +145,27 @@ TEST_F(HelpWindow, OtherKeysScrollThePage)
     int afterPage = ViewY();
     sim.Char(WXK_DOWN);
     EXPECT_TRUE(PumpUntil([&] { return ViewY() > afterPage; }, 3000));
+    EXPECT_TRUE(help->IsShown());
+    EXPECT_EQ(gameKeys, 0);
+}
+
+// F and L stand for "föl" and "le": each turns one page, as the spoken words do.
+TEST_F(HelpWindow, FAndLTurnPagesAsTheSpokenWordsDo)
+{
+    Open();
+    help->PageDown();
+    const int onePage = ViewY();
+    help->PageUp();
+    ASSERT_GT(onePage, 0);
+    ASSERT_EQ(ViewY(), 0);
+    wxUIActionSimulator sim;
+    sim.Char('l');
+    EXPECT_TRUE(PumpUntil([&] { return ViewY() == onePage; }, 3000)) << ViewY();
+    sim.Char('l');
+    EXPECT_TRUE(PumpUntil([&] { return ViewY() == 2 * onePage; }, 3000)) << ViewY();
+    sim.Char('f');
+    EXPECT_TRUE(PumpUntil([&] { return ViewY() == onePage; }, 3000)) << ViewY();
+    PumpEvents(100);
     EXPECT_TRUE(help->IsShown());
     EXPECT_EQ(gameKeys, 0);
 }
@@ -198,6 +264,33 @@ TEST_F(HelpWindow, ShowsThePageInHungarian)
     EXPECT_NE(text.Find(wxString::FromUTF8("a Pirolda készítői")), wxNOT_FOUND);
     EXPECT_EQ(html->GetOpenedPageTitle(), wxString::FromUTF8("Pirolda Súgó"));
     SaveScreenshot("help_window");
+}
+
+// What the page says the game does.
+TEST_F(HelpWindow, SaysWhatTheGameDoes)
+{
+    Open();
+    const wxString text = html->ToText();
+    const auto has = [&text](const char* words) { return text.Find(wxString::FromUTF8(words)) != wxNOT_FOUND; };
+    // Own pictures come from the folder the game is started in.
+    EXPECT_FALSE(has("a program mappájába"));
+    EXPECT_TRUE(has("abba a mappába, amelyből indítod"));
+    // Every picture format the list offers.
+    EXPECT_TRUE(has("bmp, png, jpg, jpeg, gif, pcx, pnm, tif és tiff"));
+    // Alt-F4 ends the game at once; it is not the "kilépés" that asks first.
+    const int altF4 = text.Find(wxS("Alt-F4"));
+    ASSERT_NE(altF4, wxNOT_FOUND);
+    // Its row: up to the paragraph that follows the key table.
+    const size_t next = text.find(wxS("Zajos"), static_cast<size_t>(altF4));
+    ASSERT_NE(next, wxString::npos);
+    const wxString altF4Row = text.substr(static_cast<size_t>(altF4), next - static_cast<size_t>(altF4));
+    EXPECT_NE(altF4Row.Find(wxString::FromUTF8("kérdés nélkül")), wxNOT_FOUND) << altF4Row;
+    EXPECT_EQ(altF4Row.Find(wxString::FromUTF8("„kilépés”")), wxNOT_FOUND) << altF4Row;
+    // The sensitivity keys on both keyboards.
+    EXPECT_FALSE(has("számbillentyűzet <b>"));
+    EXPECT_TRUE(has("a számbillentyűzeten és a fő billentyűzeten is"));
+    // The letters that work inside the help window.
+    EXPECT_TRUE(has("A súgó ablakában az F és az L lapoz"));
 }
 
 // Red cells exactly 3 pixels high: the rules between the sections.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 
 using namespace game;
 
@@ -34,6 +35,29 @@ void WritePicture(const wxString& dir, const char* name, int width, int height, 
     image.SetRGB(wxRect(0, 0, width, height), shade, 255 - shade, 128);
     const wxString path = dir + wxS("/") + wxString::FromAscii(name);
     ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+std::string Rgb(int red, int green, int blue)
+{
+    return std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue);
+}
+
+// The colour WritePicture gives a picture of that shade.
+std::string ShadeColour(int shade)
+{
+    return Rgb(shade, 255 - shade, 128);
+}
+
+// The colour on the screen in the middle of the board's first tile: the picture's own while
+// the game has not begun.
+std::string BoardColour()
+{
+    const wxPoint at = TheBoardView->ClientToScreen(
+        wxPoint(TheBoardView->TileCenterX(0), TheBoardView->TileCenterY(0)));
+    const wxImage screen = GrabScreen();
+    if (!screen.IsOk())
+        return "no screen";
+    return Rgb(screen.GetRed(at.x, at.y), screen.GetGreen(at.x, at.y), screen.GetBlue(at.x, at.y));
 }
 
 void WriteText(const wxString& dir, const char* name, const char* text)
@@ -265,8 +289,8 @@ TEST_F(PictureChoiceTest, ThePictureDecidesTheTiles)
     WritePicture(Empty, "tall.png", 60, 100, 20);
     WritePicture(Empty, "wide.png", 150, 60, 30);
     Restart(Empty);
-    const struct { const char* name; int cols; int rows; } cases[] = {
-        {"./square.png", 4, 4}, {"./tall.png", 3, 4}, {"./wide.png", 4, 3},
+    const struct { const char* name; int cols; int rows; int shade; } cases[] = {
+        {"./square.png", 4, 4, 10}, {"./tall.png", 3, 4, 20}, {"./wide.png", 4, 3, 30},
     };
     for (const auto& c : cases) {
         int thumbnail = -1;
@@ -283,6 +307,7 @@ TEST_F(PictureChoiceTest, ThePictureDecidesTheTiles)
                   c.cols - 1);
         for (int t = 0; t < c.cols * c.rows; t++)
             EXPECT_EQ(TheBoardView->GetCellSlot(t), t);  // whole, the hole tile too
+        EXPECT_EQ(BoardColour(), ShadeColour(c.shade)) << c.name;
         game->Key('U');  // back to the choice at once
         ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
         EXPECT_EQ(Selected(), thumbnail);
@@ -303,6 +328,8 @@ TEST_F(PictureChoiceTest, ThePictureDecidesTheTiles)
 // keeps it, and the rest of the loading does not write over it.
 class CommandsWhilePageLoads : public PictureChoiceTest {
 protected:
+    static const int PageShadeStep = 20;  // qN.png has the shade N times this
+
     void SetUp() override
     {
         PictureChoiceTest::SetUp();
@@ -311,7 +338,7 @@ protected:
             const char* names[] = {"q0.png", "q1.png", "q2.png", "q3.png", "q4.png",
                                    "q5.png", "q6.png", "q7.png", "q8.png", "q9.png"};
             for (int i = 0; i < 10; i++)
-                WritePicture(Pages, names[i], 60, 100, i * 20);
+                WritePicture(Pages, names[i], 60, 100, i * PageShadeStep);
         }
         Restart(Pages);
         ScrollToStart();
@@ -334,6 +361,9 @@ TEST_F(CommandsWhilePageLoads, AnAcceptStartsTheGameOnThePictureSelected)
     ASSERT_TRUE(game->WaitMessage("Kezdődhet a játék?"));
     RunFor(300);
     EXPECT_EQ(game->Current(), game->frame->playState);
+    // The first page held the five built-in pictures and q0 to q6 with q4 selected; the
+    // scroll by a column moved the selection onto q7.
+    EXPECT_EQ(BoardColour(), ShadeColour(7 * PageShadeStep));
     EXPECT_EQ(game->Message(), U("Kezdődhet a játék?"));
     EXPECT_EQ(game->Hint(), U("igen, rendben, nem   (új játék, kilépés, súgó, segítség)"));
     // The tall picture on 3 x 4 tiles, none of them a thumbnail.

@@ -45,11 +45,21 @@ TEST(PictureBackground, TheMaskColourBecomesTheBackground)
 
 TEST(PictureBackground, AnOpaquePictureIsLeftAsItIs)
 {
-    wxImage image(2, 2);
-    image.SetRGB(1, 1, 50, 60, 70);
-    const wxImage before = image;
+    wxImage image(3, 2);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++)
+            image.SetRGB(x, y, static_cast<unsigned char>(40 * x + 1), static_cast<unsigned char>(90 * y + 2),
+                         static_cast<unsigned char>(255 - 30 * x - 70 * y));
+    // Colours of the background itself, which a flattening might take for see-through.
+    image.SetRGB(2, 1, 255, 255, 205);
+    const wxImage before = image.Copy();  // pixels of its own, so a change to image shows
     ASSERT_TRUE(FlattenOntoBackground(image, Background));
-    EXPECT_TRUE(image.IsSameAs(before));
+    ASSERT_EQ(image.GetSize(), before.GetSize());
+    EXPECT_FALSE(image.HasAlpha());
+    EXPECT_FALSE(image.HasMask());
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++)
+            EXPECT_EQ(Rgb(image, x, y), Rgb(before, x, y)) << "pixel " << x << "," << y;
 }
 
 TEST(PictureBackground, APictureSharingItsPixelsLeavesTheOtherAlone)

@@ -15,11 +15,15 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
 
-const LaneSet Sets[] = {LaneSetBaseline, LaneSetAvx2};  // widest last
+const char* SetName(LaneSet set)
+{
+    return set == LaneSetAvx2 ? "AVX2" : "baseline";
+}
 
 uint32_t Bits(float value)
 {
@@ -76,9 +80,9 @@ Layer WildLayer(int inputs, int neurons, std::mt19937& random)
     return layer;
 }
 
-// Compares the sums of every set with the reference's over many inputs; returns the
+// Compares the sums of the set with the reference's over many inputs; returns the
 // activation indices the reference's sums reached.
-std::set<int> CompareLayer(const Layer& layer, std::mt19937& random, bool wildInputs, int trials)
+std::set<int> CompareLayer(LaneSet set, const Layer& layer, std::mt19937& random, bool wildInputs, int trials)
 {
     double* lanes = AllocateLaneCopy(LaneLayerLength(layer.inputs, layer.neurons));
     EXPECT_NE(lanes, nullptr);
@@ -90,26 +94,39 @@ std::set<int> CompareLayer(const Layer& layer, std::mt19937& random, bool wildIn
         for (float& x : input) x = wildInputs ? WildValue(random) : plain(random);
         ReferenceNeuronSums(layer.params.data(), layer.inputs, layer.neurons, input.data(), expected.data());
         for (float sum : expected) indices.insert(ActivationIndex(sum));
-        for (LaneSet set : Sets) {
-            if (!LaneSetRuns(set)) continue;
-            UseLaneSet(set);
-            LaneNeuronSums(lanes, layer.inputs, layer.neurons, input.data(), sums.data());
-            for (int n = 0; n < layer.neurons; ++n) {
-                if (SameSum(sums[n], expected[n])) continue;
-                ADD_FAILURE() << "set " << set << ", " << layer.inputs << " x " << layer.neurons << ", trial " << t
-                              << ", neuron " << n << ": " << sums[n] << " against " << expected[n];
-                ReleaseLaneCopy(lanes);
-                return indices;
-            }
+        LaneNeuronSums(set, lanes, layer.inputs, layer.neurons, input.data(), sums.data());
+        for (int n = 0; n < layer.neurons; ++n) {
+            if (SameSum(sums[n], expected[n])) continue;
+            ADD_FAILURE() << layer.inputs << " x " << layer.neurons << ", trial " << t << ", neuron " << n
+                          << ": " << sums[n] << " against " << expected[n];
+            ReleaseLaneCopy(lanes);
+            return indices;
         }
     }
     ReleaseLaneCopy(lanes);
     return indices;
 }
 
-TEST(NeuronLanes, BaselineSetRuns)
+TEST(NeuronLanes, BaselineSetRunsAndTheWidestIsTaken)
 {
     EXPECT_TRUE(LaneSetRuns(LaneSetBaseline));
+    EXPECT_EQ(WidestLaneSet(), LaneSetRuns(LaneSetAvx2) ? LaneSetAvx2 : LaneSetBaseline);
+}
+
+// Each test below runs once per set; a set this processor does not run is reported skipped.
+class EverySet : public ::testing::TestWithParam<LaneSet> {
+protected:
+    void SetUp() override
+    {
+        if (!LaneSetRuns(GetParam()))
+            GTEST_SKIP() << "this processor does not run the " << SetName(GetParam())
+                         << " set: its sums are not tried";
+    }
+};
+
+std::string SetTestName(const ::testing::TestParamInfo<LaneSet>& info)
+{
+    return info.param == LaneSetAvx2 ? "Avx2" : "Baseline";
 }
 
 TEST(NeuronLanes, LayoutPadsBlocks)
@@ -132,51 +149,56 @@ TEST(NeuronLanes, LayoutPadsBlocks)
     ReleaseLaneCopy(copy);
 }
 
-TEST(NeuronLanes, StaircaseSumsReachEveryIndex)
+using NeuronLaneSums = EverySet;
+
+TEST_P(NeuronLaneSums, StaircaseSumsReachEveryIndex)
 {
     std::mt19937 random(11);
     std::set<int> reached;
     for (int round = 0; round < 4; ++round) {
-        const std::set<int> indices = CompareLayer(StaircaseLayer(7, 96, random), random, false, 200);
+        const std::set<int> indices = CompareLayer(GetParam(), StaircaseLayer(7, 96, random), random, false, 200);
         reached.insert(indices.begin(), indices.end());
     }
     EXPECT_EQ(reached.size(), static_cast<size_t>(ActivationTableSize));
 }
 
-TEST(NeuronLanes, WildSumsOfEveryShape)
+TEST_P(NeuronLaneSums, WildSumsOfEveryShape)
 {
     struct Shape { int inputs; int neurons; };
     std::mt19937 random(5);
     for (Shape s : {Shape{1, 1}, Shape{3, 31}, Shape{7, 32}, Shape{5, 33}, Shape{315, 90}, Shape{90, 2},
                     Shape{585, 60}, Shape{60, 14}}) {
-        CompareLayer(WildLayer(s.inputs, s.neurons, random), random, true, 20);
-        CompareLayer(WildLayer(s.inputs, s.neurons, random), random, false, 20);
-        CompareLayer(StaircaseLayer(s.inputs, s.neurons, random), random, true, 20);
+        CompareLayer(GetParam(), WildLayer(s.inputs, s.neurons, random), random, true, 20);
+        CompareLayer(GetParam(), WildLayer(s.inputs, s.neurons, random), random, false, 20);
+        CompareLayer(GetParam(), StaircaseLayer(s.inputs, s.neurons, random), random, true, 20);
     }
 }
 
-class LaneNetworks : public ::testing::Test {
+INSTANTIATE_TEST_SUITE_P(Sets, NeuronLaneSums, ::testing::Values(LaneSetBaseline, LaneSetAvx2), SetTestName);
+
+class LaneNetworks : public EverySet {
 protected:
-    void SetUp() override { ASSERT_EQ(ActivationTableInit(), 0); }
+    void SetUp() override
+    {
+        EverySet::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(ActivationTableInit(), 0);
+    }
     void TearDown() override { NetFreeAll(); }
 
-    // NetClassify with every set against NetClassifyReference: class and every output.
+    // NetClassifyWithLanes with the set against NetClassifyReference: class and every output.
     int Compare(int network, const std::vector<float>& input, int outputs)
     {
         const int expected = NetClassifyReference(network, input.data());
         const std::vector<float> reference(ActivationBuffer, ActivationBuffer + outputs);
-        for (LaneSet set : Sets) {
-            if (!LaneSetRuns(set)) continue;
-            UseLaneSet(set);
-            EXPECT_EQ(NetClassify(network, input.data()), expected) << "set " << set;
-            for (int k = 0; k < outputs; ++k)
-                EXPECT_EQ(Bits(ActivationBuffer[k]), Bits(reference[k])) << "set " << set << ", output " << k;
-        }
+        EXPECT_EQ(NetClassifyWithLanes(network, input.data(), GetParam()), expected);
+        for (int k = 0; k < outputs; ++k)
+            EXPECT_EQ(Bits(ActivationBuffer[k]), Bits(reference[k])) << "output " << k;
         return expected;
     }
 };
 
-TEST_F(LaneNetworks, BuiltInModels)
+TEST_P(LaneNetworks, BuiltInModels)
 {
     ASSERT_EQ(NetLoad(0), 0);
     ASSERT_EQ(NetLoad(1), 0);
@@ -192,7 +214,7 @@ TEST_F(LaneNetworks, BuiltInModels)
     }
 }
 
-TEST_F(LaneNetworks, EveryClassOfADeepNetwork)
+TEST_P(LaneNetworks, EveryClassOfADeepNetwork)
 {
     std::mt19937 random(23);
     std::normal_distribution<float> weight(0.0f, 1.0f);
@@ -210,5 +232,7 @@ TEST_F(LaneNetworks, EveryClassOfADeepNetwork)
     }
     EXPECT_EQ(classes.size(), 14u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, LaneNetworks, ::testing::Values(LaneSetBaseline, LaneSetAvx2), SetTestName);
 
 }  // namespace

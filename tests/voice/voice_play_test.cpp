@@ -55,6 +55,13 @@ bool SlidesDone()
     return true;
 }
 
+// A move is handed on through the event queue and the animator's queue, so that right
+// after it every cell can still be in place: wait for the hole to reach its slot as well.
+bool HoleSettlesAt(int slot, long timeoutMs)
+{
+    return RunUntil([slot] { return SlidesDone() && HoleSlot() == slot; }, timeoutMs);
+}
+
 wxHtmlWindow* HelpPage(wxWindow* help)
 {
     for (wxWindow* child : help->GetChildren())
@@ -86,12 +93,17 @@ TEST(VoicePlay, SpokenWordsMoveTilesPauseAndSteerTheHelp)
     // can be made.
     const int cols = Columns();
     const int rows = Cells() / cols;
-    if (HoleSlot() % cols == 0)
-        game.Key('B');
-    if (HoleSlot() / cols == rows - 1)
-        game.Key('L');
-    ASSERT_TRUE(RunUntil(SlidesDone, 4000));
     ASSERT_GE(HoleSlot(), 0);
+    if (HoleSlot() % cols == 0) {
+        const int target = HoleSlot() + 1;  // the tile right of the hole slides left
+        game.Key('B');
+        ASSERT_TRUE(HoleSettlesAt(target, 4000)) << "hole at " << HoleSlot();
+    }
+    if (HoleSlot() / cols == rows - 1) {
+        const int target = HoleSlot() - cols;  // the tile above the hole slides down
+        game.Key('L');
+        ASSERT_TRUE(HoleSettlesAt(target, 4000)) << "hole at " << HoleSlot();
+    }
     ASSERT_NE(HoleSlot() % cols, 0);
     ASSERT_NE(HoleSlot() / cols, rows - 1);
 
@@ -114,8 +126,7 @@ TEST(VoicePlay, SpokenWordsMoveTilesPauseAndSteerTheHelp)
         ASSERT_TRUE(hear(m.word)) << m.word << " heard: " << game.WordLine().utf8_string() << " loudest " << loudest;
         EXPECT_TRUE(RunUntil([] { return !Prompts().empty(); }, 1000)) << m.word;
         EXPECT_EQ(Prompts(), std::vector<std::string>{"tol.wav"}) << m.word;
-        EXPECT_TRUE(RunUntil(SlidesDone, 2000));
-        EXPECT_EQ(HoleSlot(), hole + m.holeStep) << m.word;
+        EXPECT_TRUE(HoleSettlesAt(hole + m.holeStep, 4000)) << m.word << ": hole at " << HoleSlot();
     }
     EXPECT_GT(loudest, 0.3f);  // the meter moved with the words
 

@@ -41,8 +41,9 @@ struct BmpLayout {
 // Reads and vets the headers of BMP data: a header version the toolkit read (OS/2 12, 16
 // and 64 bytes; 40, 52, 56, 108 and 124 bytes), a depth and coding that go together,
 // contiguous bit-field masks of at most 8 bits, a palette and pixel data that start after
-// the headers, a size within MaxPicturePixels and MaxBmpWidth, and for plain pixels data
-// enough for every row (the last row's padding may be missing). False for anything else.
+// the headers, a size within MaxPicturePixels and MaxBmpWidth, for plain pixels data
+// enough for every row (the last row's padding may be missing) and for run-length pixels
+// data enough to code every pixel in runs of 255. False for anything else.
 bool ReadBmpLayout(const unsigned char* data, size_t size, BmpLayout& layout);
 
 #endif

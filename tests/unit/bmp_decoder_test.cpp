@@ -363,6 +363,11 @@ TEST(BmpDecoder, DamagedFilesAreRefusedByTheReaderAndTheCheck)
         l.compression = 1;
         return File(l, runs);
     };
+    auto tallRle8 = [](Bytes runs) {
+        Layout l = Plain(40, 6, 3538947, 8);
+        l.compression = 1;
+        return File(l, runs);
+    };
     auto edited = [](Bytes file, size_t at, uint32_t value, int bytes) {
         PutLE(file, at, value, bytes);
         return file;
@@ -405,6 +410,7 @@ TEST(BmpDecoder, DamagedFilesAreRefusedByTheReaderAndTheCheck)
         {"two ends of line", rle8({4, 1, 0, 0, 0, 0, 4, 2, 4, 3})},
         {"a delta past the row's end", rle8({1, 1, 0, 2, 3, 0, 4, 2, 4, 3})},
         {"a delta past the last row", rle8({1, 1, 0, 2, 0, 3, 0, 1})},
+        {"few bytes of runs for millions of pixels", tallRle8({6, 1, 0, 0, 6, 2, 0, 1})},
     };
     for (const auto& c : cases) {
         wxImage ours(1, 1);

@@ -9,16 +9,6 @@
 
 namespace {
 
-uint32_t Le16(const unsigned char* p)
-{
-    return p[0] | p[1] << 8;
-}
-
-uint32_t Le32(const unsigned char* p)
-{
-    return Le16(p) | Le16(p + 2) << 16;
-}
-
 unsigned char ChannelOf(uint32_t pixel, const BmpChannel& c)
 {
     return static_cast<unsigned char>(((pixel & c.mask) >> c.shift) << c.widen);
@@ -67,7 +57,7 @@ public:
                 out[1] = p[3 * x + 1];
                 out[2] = p[3 * x];
             } else {
-                const uint32_t pixel = layout.bits == 16 ? Le16(p + 2 * x) : Le32(p + 4 * x);
+                const uint32_t pixel = layout.bits == 16 ? BmpLe16(p + 2 * x) : BmpLe32(p + 4 * x);
                 for (int c = 0; c < 3; c++)
                     out[c] = ChannelOf(pixel, layout.channels[c]);
                 if (layout.alphaByte) {

@@ -15,16 +15,6 @@ const size_t MaskBytes = 12;        // red, green and blue masks
 // so that a few bytes cannot make a picture of millions of pixels.
 const unsigned long long MaxRunPixelsPerTwoBytes = 255;
 
-uint32_t Le16(const unsigned char* p)
-{
-    return p[0] | p[1] << 8;
-}
-
-uint32_t Le32(const unsigned char* p)
-{
-    return Le16(p) | Le16(p + 2) << 16;
-}
-
 bool IsKnownHeaderSize(uint32_t size)
 {
     for (uint32_t known : {12u, 16u, 40u, 52u, 56u, 64u, 108u, 124u})
@@ -93,20 +83,20 @@ bool ReadBmpLayout(const unsigned char* data, size_t size, BmpLayout& layout)
     layout = BmpLayout();
     if (size < FileHeaderBytes + 4 || data[0] != 'B' || data[1] != 'M')
         return false;
-    const uint32_t headerSize = Le32(data + FileHeaderBytes);
+    const uint32_t headerSize = BmpLe32(data + FileHeaderBytes);
     if (!IsKnownHeaderSize(headerSize) || size - FileHeaderBytes < headerSize)
         return false;
     const unsigned char* header = data + FileHeaderBytes;
     long long height = 0;
     if (headerSize == 12) {
-        layout.width = static_cast<int>(Le16(header + 4));
-        height = Le16(header + 6);
-        layout.bits = Le16(header + 10);
+        layout.width = static_cast<int>(BmpLe16(header + 4));
+        height = BmpLe16(header + 6);
+        layout.bits = BmpLe16(header + 10);
         layout.paletteEntryBytes = 3;
     } else {
-        layout.width = static_cast<int32_t>(Le32(header + 4));
-        height = static_cast<int32_t>(Le32(header + 8));
-        layout.bits = Le16(header + 14);
+        layout.width = static_cast<int32_t>(BmpLe32(header + 4));
+        height = static_cast<int32_t>(BmpLe32(header + 8));
+        layout.bits = BmpLe16(header + 14);
     }
     layout.topDown = height < 0;
     height = std::abs(height);
@@ -117,9 +107,9 @@ bool ReadBmpLayout(const unsigned char* data, size_t size, BmpLayout& layout)
     SetDefaultChannels(layout);
     uint32_t declaredColours = 0;
     if (headerSize >= InfoHeaderBytes) {
-        if (!ReadCoding(Le32(header + 16), headerSize, layout))
+        if (!ReadCoding(BmpLe32(header + 16), headerSize, layout))
             return false;
-        declaredColours = Le32(header + 32);
+        declaredColours = BmpLe32(header + 32);
     }
     layout.paletteAt = FileHeaderBytes + headerSize;
     if (layout.coding == BmpCoding::BitFields) {
@@ -130,10 +120,10 @@ bool ReadBmpLayout(const unsigned char* data, size_t size, BmpLayout& layout)
             return false;
         layout.alphaByte = false;
         for (int c = 0; c < 3; c++)
-            if (!ReadChannel(Le32(data + masksAt + 4 * c), layout.bits, layout.channels[c]))
+            if (!ReadChannel(BmpLe32(data + masksAt + 4 * c), layout.bits, layout.channels[c]))
                 return false;
     }
-    layout.dataAt = Le32(data + 10);
+    layout.dataAt = BmpLe32(data + 10);
     if (layout.dataAt < layout.paletteAt || layout.dataAt > size)
         return false;
     if (layout.bits < 16) {

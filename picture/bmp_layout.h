@@ -4,6 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// Little-endian fields of BMP data.
+inline uint32_t BmpLe16(const unsigned char* p)
+{
+    return p[0] | p[1] << 8;
+}
+
+inline uint32_t BmpLe32(const unsigned char* p)
+{
+    return BmpLe16(p) | BmpLe16(p + 2) << 16;
+}
+
 // The widest BMP the toolkit's decoder read; it keeps a row's buffers small whatever the
 // header claims.
 const int MaxBmpWidth = 32767;

@@ -78,7 +78,7 @@ bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
     const int width = gif->Image.Width, height = gif->Image.Height;
     const ColorMapObject* colours = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
     if (colours == nullptr || colours->Colors == nullptr || width <= 0 || height <= 0 ||
-        1ULL * width * height > MaxPicturePixels)
+        !PictureSizeAllowed(width, height))
         return false;
     wxImage frame(width, height, true);
     if (!frame.IsOk())

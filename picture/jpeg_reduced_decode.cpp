@@ -89,10 +89,9 @@ JpegDecodeResult DecodeJpegReduced(const unsigned char* data, size_t size,
     JpegDecodeResult result = JpegDecodeResult::Refused;
     if (ReadHeader(d, data, size)) {
         const wxSize full(static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height));
-        const unsigned long long pixels = 1ULL * d.info.image_width * d.info.image_height;
         if (d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK) {
             result = JpegDecodeResult::LeftToToolkit;
-        } else if (pixels > 0 && pixels <= MaxPicturePixels) {
+        } else if (PictureSizeAllowed(d.info.image_width, d.info.image_height)) {
             const int reduction = need ? JpegReductionFor(full, need(full)) : 1;
             if (ReadPixels(d, reduction)) {
                 picture.image = wxImage(static_cast<int>(d.info.output_width),

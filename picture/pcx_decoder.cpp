@@ -62,7 +62,7 @@ bool DecodePcx(const unsigned char* data, std::size_t size, wxImage& image)
     if (xMax < xMin || yMax < yMin || (planes != 1 && planes != 3))
         return false;
     const unsigned width = xMax - xMin + 1, height = yMax - yMin + 1;
-    if (lineBytes < width || 1ULL * width * height > MaxPicturePixels)
+    if (lineBytes < width || !PictureSizeAllowed(width, height))
         return false;
     const unsigned char* palette = nullptr;
     const unsigned char* end = data + size;

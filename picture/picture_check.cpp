@@ -1,5 +1,7 @@
 #include "picture/picture_check.h"
 
+#include "picture/bmp_layout.h"
+#include "picture/bmp_runs.h"
 #include "picture/pnm_text.h"
 
 #include <cstdint>
@@ -31,11 +33,6 @@ private:
     }
 };
 
-bool SizeAllowed(unsigned long long width, unsigned long long height)
-{
-    return width > 0 && height > 0 && width * height <= MaxPicturePixels;
-}
-
 // Signature, then the IHDR chunk's length and type, then width and height. Every chunk
 // must lie inside the data up to the IEND chunk (the decoder otherwise works its way through
 // a chunk of any claimed length, slowly), and the compressed data must be enough for the
@@ -45,7 +42,7 @@ bool CheckPng(Bytes b)
     const unsigned long long width = b.BE32(16), height = b.BE32(20);
     const unsigned depth = b.U8(24), colourType = b.U8(25);
     const unsigned channels[] = {1, 0, 3, 1, 2, 0, 4};
-    if (!SizeAllowed(width, height) || b.bad || colourType > 6 || channels[colourType] == 0)
+    if (!PictureSizeAllowed(width, height) || b.bad || colourType > 6 || channels[colourType] == 0)
         return false;
     const unsigned long long rows = height * (1 + (width * channels[colourType] * depth + 7) / 8);
     unsigned long long compressed = 0;
@@ -88,7 +85,7 @@ bool CheckJpeg(Bytes b)
         if (b.bad || length < 2)
             return false;
         if (IsJpegFrameMarker(marker)) {
-            if (!SizeAllowed(b.BE16(at + 7), b.BE16(at + 5)) || b.bad)
+            if (!PictureSizeAllowed(b.BE16(at + 7), b.BE16(at + 5)) || b.bad)
                 return false;
             sizeSeen = true;
         }
@@ -139,7 +136,7 @@ size_t GifColourTableBytes(unsigned flags)
 // data enough for its pixels (the frame is allocated before its data is read).
 bool CheckGif(Bytes b)
 {
-    if (!SizeAllowed(b.LE16(6), b.LE16(8)))
+    if (!PictureSizeAllowed(b.LE16(6), b.LE16(8)))
         return false;
     size_t at = 13 + GifColourTableBytes(b.U8(10));
     for (;;) {
@@ -154,7 +151,7 @@ bool CheckGif(Bytes b)
             at += 2;
         } else if (block == 0x2C) {
             pixels = 1ULL * b.LE16(at + 5) * b.LE16(at + 7);
-            if (!SizeAllowed(b.LE16(at + 5), b.LE16(at + 7)))
+            if (!PictureSizeAllowed(b.LE16(at + 5), b.LE16(at + 7)))
                 return false;
             at += 10 + GifColourTableBytes(b.U8(at + 9));  // descriptor, table
             codeSize = b.U8(at++);
@@ -168,16 +165,15 @@ bool CheckGif(Bytes b)
     }
 }
 
+// The headers as the decoder reads them; plain rows must all be there, runs must fill the
+// picture as the decoder would take them.
 bool CheckBmp(Bytes b)
 {
-    uint32_t headerSize = b.LE32(14);
-    if (headerSize == 12)
-        return SizeAllowed(b.LE16(18), b.LE16(20)) && !b.bad;
-    int32_t width = static_cast<int32_t>(b.LE32(18));
-    int32_t height = static_cast<int32_t>(b.LE32(22));
-    if (b.bad || width <= 0 || height == INT32_MIN)
+    BmpLayout layout;
+    if (!ReadBmpLayout(b.data, b.size, layout))
         return false;
-    return SizeAllowed(width, height < 0 ? -static_cast<long long>(height) : height);
+    return (layout.coding != BmpCoding::Rle8 && layout.coding != BmpCoding::Rle4) ||
+           ReadBmpRuns(b.data, b.size, layout, nullptr);
 }
 
 // The first directory's width and height tags (the decoder reads that directory).
@@ -198,7 +194,7 @@ bool CheckTiff(Bytes b)
         else if (tag == 257)
             height = value;
     }
-    return !b.bad && SizeAllowed(width, height);
+    return !b.bad && PictureSizeAllowed(width, height);
 }
 
 // Run-length data must hold every byte of every plane of every row.
@@ -206,7 +202,7 @@ bool CheckPcx(Bytes b)
 {
     unsigned xMin = b.LE16(4), yMin = b.LE16(6), xMax = b.LE16(8), yMax = b.LE16(10);
     unsigned planes = b.U8(65), lineBytes = b.LE16(66);
-    if (b.bad || xMax < xMin || yMax < yMin || !SizeAllowed(xMax - xMin + 1ULL, yMax - yMin + 1ULL))
+    if (b.bad || xMax < xMin || yMax < yMin || !PictureSizeAllowed(xMax - xMin + 1ULL, yMax - yMin + 1ULL))
         return false;
     unsigned long long needed = 1ULL * lineBytes * planes * (yMax - yMin + 1);
     unsigned long long decoded = 0;
@@ -229,10 +225,10 @@ bool CheckPcx(Bytes b)
 }
 
 // Text samples of portable any-map data from the reader's position on.
-unsigned long long CountTextSamples(PnmText& text, bool bits)
+unsigned long long CountTextSamples(PnmText& text)
 {
     unsigned long long count = 0, ignored = 0;
-    while (bits ? text.Bit(ignored) : text.Number(ignored))
+    while (text.Number(ignored))
         count++;
     return count;
 }
@@ -240,24 +236,27 @@ unsigned long long CountTextSamples(PnmText& text, bool bits)
 bool CheckPnm(Bytes b)
 {
     unsigned kind = b.U8(1);
-    if (b.U8(0) != 'P' || kind < '1' || kind > '6')
+    // Bitmaps (P1, P4) are not decoded.
+    if (b.U8(0) != 'P' || kind < '2' || kind > '6' || kind == '4')
         return false;
     PnmText text(b.data, b.size, 2);
-    unsigned long long width = 0, height = 0, maximum = 1;
-    if (!text.Number(width) || !text.Number(height) || !SizeAllowed(width, height))
-        return false;
-    bool bitmap = kind == '1' || kind == '4';
-    if (!bitmap && (!text.Number(maximum) || maximum == 0 || maximum > PnmMaxSample))
+    unsigned long long width = 0, height = 0, maximum = 0;
+    if (!text.Number(width) || !text.Number(height) || !PictureSizeAllowed(width, height) ||
+        !text.Number(maximum) || maximum == 0 || maximum > PnmMaxSample)
         return false;
     unsigned long long channels = (kind == '3' || kind == '6') ? 3 : 1;
     if (kind <= '3')
-        return CountTextSamples(text, kind == '1') >= width * height * channels;
+        return CountTextSamples(text) >= width * height * channels;
     size_t data = text.at + 1;  // one white-space byte ends the header
-    unsigned long long needed = kind == '4' ? (width + 7) / 8 * height
-                                            : width * height * channels * (maximum > 255 ? 2 : 1);
+    unsigned long long needed = width * height * channels * (maximum > 255 ? 2 : 1);
     return b.Has(data, 0) && needed <= b.size - data;
 }
 
+}
+
+bool PictureSizeAllowed(unsigned long long width, unsigned long long height)
+{
+    return width > 0 && height > 0 && width <= MaxPicturePixels && height <= MaxPicturePixels / width;
 }
 
 bool IsPictureDataSound(const unsigned char* data, size_t size, wxBitmapType type)

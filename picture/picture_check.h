@@ -8,6 +8,10 @@
 // Larger pictures are refused before decoding: a 50-megapixel photo decodes to 150 MB.
 const unsigned long long MaxPicturePixels = 50ULL * 1000 * 1000;
 
+// Whether a picture of width x height pixels is within MaxPicturePixels, for any header
+// numbers: the product is never formed where it could overflow.
+bool PictureSizeAllowed(unsigned long long width, unsigned long long height);
+
 // Reads the declared size of encoded picture data of the given type from its headers and
 // checks that the data is whole where the decoder would accept a cut-off file. False for
 // a type it cannot vet, for a broken or cut-off file and for a size above MaxPicturePixels.

@@ -2,6 +2,7 @@
 
 #include "app/drawing_objects.h"
 #include "app/resource_images.h"
+#include "picture/bmp_decoder.h"
 #include "picture/gif_decoder.h"
 #include "picture/jpeg_reduced_decode.h"
 #include "picture/pcx_decoder.h"
@@ -58,6 +59,13 @@ bool ReadRegularFile(const wxString& path, std::vector<unsigned char>& bytes)
     return file.Read(bytes.data(), bytes.size()) == bytes.size();
 }
 
+// Every pixel of the picture.
+bool PickWhole(const wxSize& fullSize, PixelPick& pick)
+{
+    pick = NearestPick(fullSize, fullSize.GetWidth(), fullSize.GetHeight());
+    return true;
+}
+
 // The handler that loading with wxBITMAP_TYPE_ANY would pick: the first that recognises
 // the data.
 wxImageHandler* HandlerFor(const std::vector<unsigned char>& bytes)
@@ -85,7 +93,9 @@ bool LoadPictureFile(const wxString& path, const PictureSizeNeed& need, ReducedP
         if (jpeg != JpegDecodeResult::LeftToToolkit)
             return jpeg == JpegDecodeResult::Decoded;
     }
-    // The toolkit's GIF, PCX and PNM decoders crash on some damaged files.
+    // The toolkit's BMP, GIF, PCX and PNM decoders crash on some damaged files.
+    if (handler->GetType() == wxBITMAP_TYPE_BMP)
+        return DecodeBmp(bytes.data(), bytes.size(), PickWhole, picture.image);
     if (handler->GetType() == wxBITMAP_TYPE_GIF)
         return DecodeGif(bytes.data(), bytes.size(), picture.image);
     if (handler->GetType() == wxBITMAP_TYPE_PCX)

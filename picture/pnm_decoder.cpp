@@ -62,8 +62,8 @@ bool DecodePnm(const unsigned char* data, std::size_t size, wxImage& image)
     const char kind = static_cast<char>(data[1]);
     PnmText text(data, size, 2);
     unsigned long long width = 0, height = 0, maximum = 0;
-    if (!text.Number(width) || !text.Number(height) || width == 0 || height == 0 ||
-        width * height > MaxPicturePixels || !text.Number(maximum) || maximum == 0 || maximum > PnmMaxSample)
+    if (!text.Number(width) || !text.Number(height) || !PictureSizeAllowed(width, height) ||
+        !text.Number(maximum) || maximum == 0 || maximum > PnmMaxSample)
         return false;
     SampleReader samples(text, kind, maximum);
     if (kind >= '5' && !samples.StartBinary())

@@ -10,15 +10,6 @@ bool PnmText::Number(unsigned long long& value)
     return at > start;
 }
 
-bool PnmText::Bit(unsigned long long& value)
-{
-    SkipSpaceAndComments();
-    if (at >= size || (data[at] != '0' && data[at] != '1'))
-        return false;
-    value = data[at++] - '0';
-    return true;
-}
-
 void PnmText::SkipSpaceAndComments()
 {
     while (at < size) {

@@ -6,16 +6,14 @@
 // The largest sample value portable any-maps allow.
 const unsigned long long PnmMaxSample = 65535;
 
-// Reads the text parts of portable any-map data: decimal numbers (and the single-digit
-// bits of a text bitmap) between white space and comments, from a position on.
+// Reads the text parts of portable any-map data: decimal numbers between white space and
+// comments, from a position on.
 class PnmText {
 public:
     PnmText(const unsigned char* data, std::size_t size, std::size_t at) : data(data), size(size), at(at) {}
 
     // False when no digit follows; numbers stop growing at 2^40.
     bool Number(unsigned long long& value);
-    // A '0' or '1'; false for anything else.
-    bool Bit(unsigned long long& value);
 
     const unsigned char* data;
     std::size_t size;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -415,4 +416,34 @@ TEST_F(PictureLoad, DamagedThumbnailLeavesTheCellAsItWas)
     EXPECT_EQ(view->GetCellName(1), good);
     frame->Destroy();
     DeleteGdiObjects();
+}
+
+// Files that crashed the loader once, and BMP files of every header version and coding with
+// a few bytes changed: each loads or not, never touching memory it should not.
+TEST_F(PictureLoad, RegressionsAndMutatedBmpFilesLoadOrAreRefused)
+{
+    const char* source = std::getenv("PIROLDA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const wxString inputs = wxString::FromUTF8(source) + wxS("/tests/fuzz/picture/");
+    wxArrayString regressions, seeds;
+    wxDir::GetAllFiles(inputs + wxS("regressions"), &regressions);
+    wxDir::GetAllFiles(inputs + wxS("seeds"), &seeds, wxS("*.bmp"));
+    EXPECT_GE(seeds.size(), 10u);
+    for (const wxString& file : regressions) {
+        wxImage image;
+        LoadPictureImage(file, image);
+    }
+    std::mt19937 generator(22);
+    for (const wxString& seed : seeds) {
+        std::ifstream in(seed.utf8_str().data(), std::ios::binary);
+        const Bytes original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(original.size(), 54u);
+        for (int round = 0; round < 200; round++) {
+            Bytes mutated = original;
+            for (int change = 0; change < 1 + round % 4; change++)
+                mutated[generator() % mutated.size()] = static_cast<unsigned char>(generator());
+            wxImage image;
+            LoadPictureImage(Write({"mutated.bmp", mutated}), image);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // The header check refuses data that cannot hold the picture its header declares.
 #include "picture/picture_check.h"
+#include "picture/pnm_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,51 @@ TEST(PictureCheck, GifDataMustBeEnoughForItsFrame)
     EXPECT_FALSE(Sound(Gif(7000, 7000, 10), wxBITMAP_TYPE_GIF));
     // Past 4096 codes each code gives at most 4096 pixels.
     EXPECT_TRUE(Sound(Gif(7000, 7000, 20000), wxBITMAP_TYPE_GIF));
+}
+
+TEST(PictureCheck, SizesWhosePixelCountOverflowsAreRefused)
+{
+    EXPECT_TRUE(PictureSizeAllowed(MaxPicturePixels, 1));
+    EXPECT_TRUE(PictureSizeAllowed(1, MaxPicturePixels));
+    EXPECT_TRUE(PictureSizeAllowed(7071, 7071));
+    EXPECT_FALSE(PictureSizeAllowed(7072, 7072));
+    EXPECT_FALSE(PictureSizeAllowed(MaxPicturePixels + 1, 1));
+    EXPECT_FALSE(PictureSizeAllowed(0, 100));
+    // 2^22 x (2^42 + 1) wraps to 2^22 pixels in 64 bits.
+    EXPECT_FALSE(PictureSizeAllowed(4194304, 4398046511105ULL));
+    EXPECT_FALSE(PictureSizeAllowed(1ULL << 32, 1ULL << 32));
+}
+
+TEST(PictureCheck, AnAnyMapWhosePixelCountOverflowsIsRefusedByTheCheckAndTheReader)
+{
+    const std::string pnm = "P5 4194304 4398046511105 255\n" + std::string(4194304, '\x80');
+    EXPECT_FALSE(Sound(pnm, wxBITMAP_TYPE_PNM));
+    wxImage image;
+    EXPECT_FALSE(DecodePnm(reinterpret_cast<const unsigned char*>(pnm.data()), pnm.size(), image));
+    EXPECT_FALSE(image.IsOk());
+}
+
+TEST(PictureCheck, AnyMapBitmapsAreRefusedAsTheReaderRefusesThem)
+{
+    EXPECT_FALSE(Sound("P1\n3 2\n010101", wxBITMAP_TYPE_PNM));
+    EXPECT_FALSE(Sound(std::string("P4\n8 2\n\xF0\x0F", 10), wxBITMAP_TYPE_PNM));
+    EXPECT_TRUE(Sound("P2\n3 2\n15\n0 1 2 3 4 5", wxBITMAP_TYPE_PNM));
+}
+
+TEST(PictureCheck, BmpDataShorterThanItsRowsIsRefused)
+{
+    // A 40-byte header for width x height pixels of 24 bits, the pixel data right after it.
+    auto header = [](uint32_t width, uint32_t height) {
+        std::string bmp = std::string("BM") + std::string(8, '\0') + std::string("\x36\0\0\0\x28\0\0\0", 8);
+        for (uint32_t v : {width, height})
+            for (int i = 0; i < 4; i++)
+                bmp.push_back(static_cast<char>(v >> (8 * i)));
+        return bmp + std::string("\x01\0\x18\0", 4) + std::string(24, '\0');
+    };
+    EXPECT_FALSE(Sound(header(7000, 7000), wxBITMAP_TYPE_BMP));
+    // Rows of 3 x 101 bytes padded to 304; the last row's padding may be missing.
+    const std::string small = header(101, 50);
+    EXPECT_TRUE(Sound(small + std::string(304 * 50, '\x10'), wxBITMAP_TYPE_BMP));
+    EXPECT_TRUE(Sound(small + std::string(304 * 49 + 303, '\x10'), wxBITMAP_TYPE_BMP));
+    EXPECT_FALSE(Sound(small + std::string(304 * 49 + 302, '\x10'), wxBITMAP_TYPE_BMP));
 }

@@ -1,0 +1,136 @@
+#include "picture/bmp_runs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const unsigned char Escape = 0;
+const unsigned char EndOfLine = 0;
+const unsigned char EndOfBitmap = 1;
+const unsigned char Delta = 2;
+
+// The position in the picture, in stored rows, and the row being filled.
+class RunTarget {
+public:
+    RunTarget(const BmpLayout& layout, BmpRowSink* sink) : width(layout.width), height(layout.height), sink(sink)
+    {
+        if (sink != nullptr)
+            row.resize(static_cast<size_t>(width));
+        Begin();
+    }
+
+    bool Done() const { return y >= height; }
+    int X() const { return x; }
+    int Y() const { return y; }
+    int Left() const { return width - x; }
+
+    // Index i of `count` pixels from the current position on, then past them; a row filled
+    // to its end is done.
+    template <typename IndexOf>
+    void Put(int count, IndexOf indexOf)
+    {
+        if (wanted)
+            for (int i = 0; i < count; i++)
+                row[static_cast<size_t>(x + i)] = static_cast<unsigned char>(indexOf(i));
+        x += count;
+        filled = x == width;
+        if (filled)
+            EndRow();
+    }
+
+    void MoveTo(int column)
+    {
+        x = column;
+        filled = false;
+    }
+
+    // Ends rows up to (not including) stored row `last`, or every row when last is height.
+    void EndRowsBefore(int last)
+    {
+        while (y < last)
+            EndRow();
+        filled = false;
+    }
+
+    bool JustFilled() const { return filled; }
+    void ClearFilled() { filled = false; }
+
+private:
+    void Begin()
+    {
+        x = 0;
+        wanted = sink != nullptr && y < height && sink->WantsRow(y);
+        if (wanted)
+            std::memset(row.data(), 0, row.size());
+    }
+
+    void EndRow()
+    {
+        if (sink != nullptr)
+            sink->RowDone(y, wanted ? row.data() : nullptr);
+        y++;
+        Begin();
+    }
+
+    const int width, height;
+    BmpRowSink* const sink;
+    std::vector<unsigned char> row;
+    int x = 0, y = 0;
+    bool wanted = false;
+    bool filled = false;  // the last run filled a row to its end
+};
+
+unsigned Nibble(unsigned char byte, int i)
+{
+    return i % 2 == 0 ? byte >> 4 : byte & 0x0F;
+}
+
+}
+
+bool ReadBmpRuns(const unsigned char* data, size_t size, const BmpLayout& layout, BmpRowSink* sink)
+{
+    const bool fourBits = layout.coding == BmpCoding::Rle4;
+    RunTarget target(layout, sink);
+    size_t at = layout.dataAt;
+    while (!target.Done()) {
+        if (size - at < 2)
+            return false;
+        const unsigned char first = data[at], second = data[at + 1];
+        at += 2;
+        if (first != Escape) {
+            const int count = std::min<int>(first, target.Left());
+            target.Put(count, [&](int i) { return fourBits ? Nibble(second, i) : second; });
+        } else if (second == EndOfLine) {
+            if (target.X() == 0 && !target.JustFilled())
+                return false;
+            if (target.X() > 0)
+                target.EndRowsBefore(target.Y() + 1);
+            target.ClearFilled();
+        } else if (second == EndOfBitmap) {
+            target.EndRowsBefore(layout.height);
+        } else if (second == Delta) {
+            if (size - at < 2)
+                return false;
+            const int dx = data[at], dy = data[at + 1];
+            at += 2;
+            if (dx >= target.Left() || dy >= layout.height - target.Y())
+                return false;
+            const int x = target.X();
+            target.EndRowsBefore(target.Y() + dy);
+            target.MoveTo(x + dx);
+        } else {
+            const int count = second;
+            const size_t bytes = fourBits ? (count + 1) / 2 : count;
+            const size_t stored = bytes + bytes % 2;  // runs keep to 16-bit words
+            if (size - at < stored)
+                return false;
+            const unsigned char* run = data + at;
+            at += stored;
+            target.Put(std::min(count, target.Left()),
+                       [&](int i) { return fourBits ? Nibble(run[i / 2], i) : run[i]; });
+        }
+    }
+    return true;
+}

@@ -9,7 +9,8 @@
 
 void MainFrame::OnCommandEvent(wxCommandEvent& event)
 {
-    if (closing)
+    // Once the close has begun the frame is off the screen: nothing more is played.
+    if (closing || destroyAsked)
         return;
     int code = event.GetInt();
 

@@ -4,7 +4,9 @@
 class wxWindow;
 
 // When another client destroys the top-level window's native window, the window is closed
-// (forced) as by its close box, instead of living on without a window to show.
+// (forced) as by its close box, instead of living on without a window to show; the X
+// errors of requests that were still on their way to the lost window do not end the
+// program.
 void CloseOnNativeWindowLoss(wxWindow* window);
 
 #endif

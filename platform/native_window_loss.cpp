@@ -1,51 +1,24 @@
 #include "platform/native_window_loss.h"
 
-#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/window.h>
 
 namespace {
 
-// A program (or a test program) watches a few frames in its life, one after the other.
-const int WatchedWindowCount = 16;
-// The X windows of the watched frames, kept after they are gone, the oldest overwritten.
-XID watchedWindows[WatchedWindowCount];
-int watchedTotal = 0;
-
-// The handler before ours (the toolkit's or Xlib's, which end the program); it still
-// gets every other error.
-XErrorHandler previousErrorHandler = nullptr;
-
-bool IsWatchedWindow(XID window)
+// Requests still on their way to a window that another client destroyed fail (BadWindow,
+// BadDrawable), and the toolkit ends the program on an X error that no trap of its own
+// expects; its traps are also in force when such an error comes in. One trap pushed for
+// the life of the program and never popped expects them all: the toolkit's own traps,
+// pushed later, still get their errors first.
+void TrapXErrorsForGood()
 {
-    const int count = watchedTotal < WatchedWindowCount ? watchedTotal : WatchedWindowCount;
-    for (int i = 0; i < count; i++) {
-        if (watchedWindows[i] == window)
-            return true;
-    }
-    return false;
-}
-
-// Requests on their way to a frame's window when another client destroys it fail with
-// BadWindow or BadDrawable; the frame closes on the loss itself, so they are dropped.
-int OnXError(Display* display, XErrorEvent* error)
-{
-    const bool lostWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (lostWindow && IsWatchedWindow(error->resourceid))
-        return 0;
-    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
-}
-
-void WatchRealizedWindow(GtkWidget* widget, gpointer)
-{
-    GdkWindow* window = gtk_widget_get_window(widget);
-    if (window == nullptr || !GDK_IS_X11_WINDOW(window))
+    static bool trapped = false;
+    GdkDisplay* display = gdk_display_get_default();
+    if (trapped || display == nullptr || !GDK_IS_X11_DISPLAY(display))
         return;
-    watchedWindows[watchedTotal % WatchedWindowCount] = GDK_WINDOW_XID(window);
-    watchedTotal++;
-    if (previousErrorHandler == nullptr)
-        previousErrorHandler = XSetErrorHandler(OnXError);
+    gdk_x11_display_error_trap_push(display);
+    trapped = true;
 }
 
 // GTK would destroy the widget under the toolkit's feet; claiming the event leaves the
@@ -60,10 +33,7 @@ gboolean OnDestroyedFromOutside(GtkWidget*, GdkEvent*, gpointer window)
 
 void CloseOnNativeWindowLoss(wxWindow* window)
 {
-    GtkWidget* widget = window->GetHandle();
-    g_signal_connect(widget, "destroy-event", G_CALLBACK(OnDestroyedFromOutside), window);
-    if (gtk_widget_get_realized(widget))
-        WatchRealizedWindow(widget, nullptr);
-    else
-        g_signal_connect(widget, "realize", G_CALLBACK(WatchRealizedWindow), nullptr);
+    TrapXErrorsForGood();
+    g_signal_connect(window->GetHandle(), "destroy-event", G_CALLBACK(OnDestroyedFromOutside),
+                     window);
 }

@@ -30,7 +30,8 @@ OFF_SCREEN_SECONDS = 1.5  # from the close request until the window is off the s
 START_SECONDS = 10.0    # until the window is on the screen
 STEP_SECONDS = 1.5      # a state change with its prompt and its redraw
 SHUFFLE_SECONDS = 3.0   # the shuffle's two one-second looks and the first move
-UNDER_WAY_SECONDS = 5.0  # until a slide or a page fill is seen under way
+UNDER_WAY_SECONDS = 5.0  # until a page fill is seen under way
+SLIDE_ATTEMPTS = 20     # arrow keys, one a second, until a tile is seen sliding
 # PNG: every pixel must be inflated whatever size the thumbnail needs, so a page of them
 # loads for seconds (the close must cut it short).
 LARGE_PICTURES = 12
@@ -195,12 +196,12 @@ class Game:
         return False
 
     # Until two looks 20 ms apart find the board moving.
-    def wait_slide(self):
+    def wait_slide(self, seconds):
         def moving():
             before = self.board_pixels()
             time.sleep(0.02)
             return self.board_pixels() != before
-        return self.wait_until(moving)
+        return self.wait_until(moving, seconds)
 
 
 def make_large_pictures(work):
@@ -226,18 +227,26 @@ def enter_situation(game, situation):
         if not game.wait_until(lambda: game.cursor() != idle):
             raise SystemExit("FAILED: no page fill seen (no busy cursor)")
     elif situation == "mid-slide":
+        game.pointer_into_window()
+        time.sleep(0.2)
+        idle = game.cursor()
         game.key("i")
-        time.sleep(STEP_SECONDS)
+        # The choice takes no keys while its first page loads (the busy cursor).
+        game.wait_until(lambda: game.cursor() != idle, 2.0)
+        if not game.wait_until(lambda: game.cursor() == idle, START_SECONDS):
+            raise SystemExit("FAILED: the picture choice did not load")
         game.key("Return")  # the first built-in picture
         if not game.wait_frame_size_change(START_SECONDS):
             raise SystemExit("FAILED: the game did not start")
         time.sleep(STEP_SECONDS)
         game.key("i")  # shuffles, then the tiles slide on the arrow keys
         time.sleep(SHUFFLE_SECONDS)
-        for key in ("Left", "Up", "Right", "Down"):
-            game.key(key)
-        if not game.wait_slide():
-            raise SystemExit("FAILED: no tile seen sliding")
+        # Keys are ignored until the shuffle ends, and a move may find no tile to move.
+        for attempt in range(SLIDE_ATTEMPTS):
+            game.key(("Left", "Up", "Right", "Down")[attempt % 4])
+            if game.wait_slide(1.0):
+                return
+        raise SystemExit("FAILED: no tile seen sliding")
 
 
 def road_in_situation(pirolda, road, situation):

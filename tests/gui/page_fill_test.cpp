@@ -4,6 +4,7 @@
 #include "tests/gui/game_driver.h"
 #include "tests/support/gui_test_support.h"
 
+#include <wx/filename.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@ const int PictureFiles = 15;
 const int BuiltInPictures = 5;
 
 std::unique_ptr<Game> TheGame;
+wxString Pictures;  // the working directory, removed at the end
 std::vector<wxString> Entries;  // the list in its order: the built-in pictures, the files
 
 int SlotOf(int thumbnail)
@@ -69,7 +71,8 @@ protected:
     static void SetUpTestSuite()
     {
         char path[] = "/tmp/pirolda-fill-XXXXXX";
-        const wxString dir = wxString::FromAscii(mkdtemp(path));
+        Pictures = wxString::FromAscii(mkdtemp(path));
+        const wxString& dir = Pictures;
         for (const char* name : {"resource\\lepke", "resource\\norvela", "resource\\dompa",
                                  "resource\\ubra", "resource\\tabrovek"})
             Entries.push_back(wxString::FromAscii(name));
@@ -88,7 +91,11 @@ protected:
         TheGame->Key(WXK_RETURN);  // the terms
         ASSERT_TRUE(TheGame->WaitMessage("Válassz egy képet!", 20000));
     }
-    static void TearDownTestSuite() { TheGame.reset(); }
+    static void TearDownTestSuite()
+    {
+        TheGame.reset();
+        wxFileName::Rmdir(Pictures, wxPATH_RMDIR_RECURSIVE);
+    }
 
     void SetUp() override
     {

@@ -9,7 +9,7 @@
 
 void MainFrame::OnCommandEvent(wxCommandEvent& event)
 {
-    // Once the close has begun the frame is off the screen: nothing more is played.
+    // Once the close has begun the frame is off the screen and takes no more commands.
     if (closing || destroyAsked)
         return;
     int code = event.GetInt();

@@ -9,7 +9,8 @@
 
 void MainFrame::OnCommandEvent(wxCommandEvent& event)
 {
-    if (closing)
+    // Once the close has begun the frame is off the screen and takes no more commands.
+    if (closing || destroyAsked)
         return;
     int code = event.GetInt();
 

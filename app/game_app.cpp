@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "platform/terminate_signals.h"
+
 #include <wx/image.h>
 #include <wx/intl.h>
 
@@ -16,6 +18,8 @@ bool GameApp::OnInit()
     mainFrame = new MainFrame(nullptr, wxGetTranslation(wxS("Pirolda")), 150, 50, 800, 630);
     SetTopWindow(mainFrame);
     mainFrame->Show(true);
+    // Held since main: one that came during the start-up closes the frame now.
+    ReleaseTerminateSignals();
     return true;
 }
 

@@ -11,8 +11,9 @@ public:
     bool OnInit() override;
 
 private:
-    // SIGTERM and SIGINT, handled by the event loop on the GUI thread (so never before the
-    // frame exists): the frame closes as by its close box.
+    // SIGTERM and SIGINT, handled by the event loop on the GUI thread: the frame closes as
+    // by its close box. Held back until the frame exists, so one sent during the start-up
+    // closes the frame as soon as it is shown.
     static void OnTerminateSignal(int signal);
 
     // Destroyed by the toolkit with the other top windows; empty once it is gone.

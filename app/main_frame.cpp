@@ -107,6 +107,10 @@ bool MainFrame::Destroy()
     if (closing || destroyAsked)
         return true;
     destroyAsked = true;
+    // Off the screen as the close begins: the recogniser's stop and the end of a prompt
+    // that still plays go on unseen.
+    Hide();
+    helpFrame->Hide();
     return wxFrame::Destroy();
 }
 

@@ -38,8 +38,8 @@ public:
     wxSize PictureFittingDisplay() const;
 
     // Every close road ends here (the close box, a signal, a state's Close, the end of the
-    // chain); only the first request destroys the frame, later ones and any that come
-    // while the destructor waits are ignored.
+    // chain); only the first request hides and destroys the frame, later ones and any that
+    // come while the destructor waits are ignored.
     bool Destroy() override;
 
 protected:
@@ -54,7 +54,7 @@ protected:
     DialogState* currentState;  // receives the commands; none before and after the chain
     wxString sensitivityText;
     bool closing;  // set by the destructor: every handler returns at once
-    bool destroyAsked;  // the frame is already on its way out
+    bool destroyAsked;  // the frame is already on its way out: commands are ignored
 
 private:
     // The work area of the display the frame is on.

@@ -37,9 +37,14 @@ void PlayWaveResource(const char* name)
     SoundPlayWave(clip->data, clip->size);
 }
 
+bool IsPromptPlaying()
+{
+    return SoundIsPlaying();
+}
+
 void WaitForPrompt(long alreadyWaitedMs)
 {
-    const long promptWaitMs = 2000;
+    const long promptWaitMs = 2000;  // the goodbye clip (1.44 s) with room to spare
     if (alreadyWaitedMs < promptWaitMs)
-        WaitDispatching(promptWaitMs - alreadyWaitedMs);
+        WaitDispatchingUntil([] { return !IsPromptPlaying(); }, promptWaitMs - alreadyWaitedMs);
 }

@@ -12,8 +12,12 @@ extern void (*PromptPlayer)(const char* name);
 // The playback call behind PlayPrompt: an unknown name or a missing device plays nothing.
 void PlayWaveResource(const char* name);
 
-// Waits, while the event loop goes on dispatching, what is left of two seconds when
-// alreadyWaitedMs of them have passed in other dispatching waits.
+// True while a prompt is still being played.
+bool IsPromptPlaying();
+
+// Waits, while the event loop goes on dispatching, for the prompt that plays to end, but
+// no longer than what is left of two seconds when alreadyWaitedMs of them have passed in
+// other dispatching waits. Returns at once when no prompt plays.
 void WaitForPrompt(long alreadyWaitedMs = 0);
 
 #endif

@@ -52,7 +52,7 @@ bool InThumbnailRows(long slot)
 PictureChoiceState::PictureChoiceState(MainFrame* frame, BoardView* view, Animator* animator)
     : DialogState(frame, view, animator), first(0), selected(0),
       thumbnailCount(GridCols * GridRows - GridCols), exitPending(false), busy(false),
-      done(false), fills(0), pageStale(false), staleForward(true)
+      done(false)
 {
 }
 
@@ -119,58 +119,87 @@ void PictureChoiceState::Start()
     busy = false;
 }
 
+PictureChoiceState::FillResult PictureChoiceState::Fill(bool forward)
+{
+    fill.requests++;
+    fill.stale = true;
+    fill.forward = forward;
+    if (fill.running)
+        return FillStopped;
+    const wxBusyCursor loading;
+    return RunFill();
+}
+
+PictureChoiceState::FillResult PictureChoiceState::RunFill()
+{
+    fill.running = true;
+    FillResult result;
+    int request;
+    do {
+        request = fill.requests;
+        SetInfo(Translated("Töltöm a képeket..."));
+        result = fill.forward ? FillCells(request, 0, 1) : FillCells(request, thumbnailCount - 1, -1);
+        if (result == FillGone)
+            return FillGone;
+    } while (request != fill.requests);
+    fill.running = false;
+    if (result == FillWritten)
+        ShowFilledPage();
+    return result;
+}
+
+bool PictureChoiceState::FillMayGoOn(int request) const
+{
+    return request == fill.requests && IsCurrent() && !done && !exitPending;
+}
+
 // Forward, cell i takes the entry first + i; a picture that fails to load is dropped from
-// the list and the same cell takes the entry that moves up into its place.
-void PictureChoiceState::FillCells(int fromCell, int step)
+// the list and the same cell takes the entry that moves up into its place. Each cell is
+// filled after a yield: the first paints the loading message.
+PictureChoiceState::FillResult PictureChoiceState::FillCells(int request, int fromCell, int step)
 {
     int cell = fromCell;
     int pos = first + fromCell;
     while (cell >= 0 && cell < thumbnailCount) {
-        if (pos >= static_cast<int>(paths.GetCount())) {
-            view->SetCellHasImage(cell, false, false);
-            view->SetCellName(cell, wxString());
-        } else if (view->SetCellPicture(cell, paths[pos])) {
-            view->SetCellHasImage(cell, true, false);
-        } else {
-            paths.RemoveAt(pos);
-            if (step < 0) {
-                // The cells after this one now show entries that moved down: fill the
-                // page again forward, reusing every picture already loaded.
-                FillCells(0, 1);
-                return;
-            }
-            continue;
+        if (!YieldToEvents())
+            return FillGone;
+        if (!FillMayGoOn(request))
+            return FillStopped;
+        if (FillCell(cell, pos)) {
+            cell += step;
+            pos += step;
+        } else if (step < 0) {
+            // The cells after this one now show entries that moved down: fill the page
+            // again forward, reusing every picture already loaded.
+            return FillCells(request, 0, 1);
         }
-        cell += step;
-        pos += step;
     }
+    return FillWritten;
 }
 
-PictureChoiceState::FillResult PictureChoiceState::Fill(bool forward)
+bool PictureChoiceState::FillCell(int cell, int pos)
 {
-    const int fill = ++fills;
-    pageStale = true;
-    staleForward = forward;
-    SetInfo(Translated("Töltöm a képeket..."));
-    if (!YieldToEvents())
-        return FillGone;
-    if (!FillStillWanted(fill))
-        return FillStopped;
-    wxBeginBusyCursor();
-    FillCells(forward ? 0 : thumbnailCount - 1, forward ? 1 : -1);
+    if (pos >= static_cast<int>(paths.GetCount())) {
+        view->SetCellHasImage(cell, false, false);
+        view->SetCellName(cell, wxString());
+        return true;
+    }
+    if (view->SetCellPicture(cell, paths[pos])) {
+        view->SetCellHasImage(cell, true, false);
+        return true;
+    }
+    paths.RemoveAt(pos);
+    return false;
+}
+
+void PictureChoiceState::ShowFilledPage()
+{
     // The arrows after the loading, so that dropped pictures count.
     view->SetCellHasImage(BackArrowCell, first > 0, false);
     view->SetCellHasImage(ForwardArrowCell, PageCount() > thumbnailCount, false);
     UpdateHighlights(-1, true);
     ShowChoice();
-    wxEndBusyCursor();
-    pageStale = false;
-    return FillWritten;
-}
-
-bool PictureChoiceState::FillStillWanted(int fill) const
-{
-    return fill == fills && IsCurrent() && !done && !exitPending;
+    fill.stale = false;
 }
 
 void PictureChoiceState::ShowChoice()
@@ -225,7 +254,7 @@ void PictureChoiceState::Accept(int checkCell)
     // While a fill has yet to write the page, the cells show an older one but the selection
     // already stands on the new page: its picture comes from the list.
     const int entry = first + selected;
-    const wxString path = !pageStale ? view->GetCellName(selected)
+    const wxString path = !fill.stale ? view->GetCellName(selected)
                           : entry < static_cast<int>(paths.GetCount()) ? paths[entry]
                                                                        : wxString();
     if (path.empty())
@@ -237,103 +266,128 @@ void PictureChoiceState::Accept(int checkCell)
     Post(CmdNextState);
 }
 
+bool PictureChoiceState::CanScrollForward() const
+{
+    return thumbnailCount + first < static_cast<int>(paths.GetCount());
+}
+
+void PictureChoiceState::ScrollBack()
+{
+    first = first >= ThumbnailsPerColumn ? first - ThumbnailsPerColumn : 0;
+    Fill(false);
+}
+
+void PictureChoiceState::ScrollForward()
+{
+    first += ThumbnailsPerColumn;
+    KeepSelectionOnPage();
+    Fill(true);
+}
+
 void PictureChoiceState::OnCommand(int code, long extra)
 {
     if (busy || done)
         return;
-    const int word = code & CmdWordMask;
     if (code == CmdMouseLeave) {
-        bool changed = view->SetCellHighlighted(BackArrowCell, false, false);
-        if (!changed)
-            changed = view->SetCellHighlighted(ForwardArrowCell, false, false);
-        if (changed)
-            view->Flush(false);
+        UnhighlightArrowOnLeave();
         return;
     }
     if (ResumeOnYes(code))
         return;
     if (exitPending) {
-        if (word == CmdYes) {
-            done = true;
-            SayGoodbye();
-        } else if (word == CmdNo) {
-            exitPending = false;
-            // A scroll asked for while the question came is done now.
-            if (pageStale)
-                Fill(staleForward);
-            else
-                ShowChoice();
-        } else {
-            RejectCommand(code);
-        }
+        AnswerExitQuestion(code);
         return;
     }
     const int slot = static_cast<int>(extra);
+    if (OnPointerCommand(code & CmdWordMask, slot) || PauseOnNo(code))
+        return;
+    OnChoiceCommand(code, slot);
+}
+
+void PictureChoiceState::UnhighlightArrowOnLeave()
+{
+    bool changed = view->SetCellHighlighted(BackArrowCell, false, false);
+    if (!changed)
+        changed = view->SetCellHighlighted(ForwardArrowCell, false, false);
+    if (changed)
+        view->Flush(false);
+}
+
+void PictureChoiceState::AnswerExitQuestion(int code)
+{
+    const int word = code & CmdWordMask;
+    if (word == CmdYes) {
+        done = true;
+        SayGoodbye();
+    } else if (word == CmdNo) {
+        exitPending = false;
+        // A scroll asked for while the question came is done now.
+        if (fill.stale)
+            Fill(fill.forward);
+        else
+            ShowChoice();
+    } else {
+        RejectCommand(code);
+    }
+}
+
+// The mouse's own rows and the accept; false for a command they do not take.
+bool PictureChoiceState::OnPointerCommand(int word, int slot)
+{
     if (word == CmdMouseDown || word == CmdMouseDrag) {
         if (InThumbnailRows(slot) && ShowsThumbnail(view->CellAtSlot(slot)))
             selected = view->CellAtSlot(slot);
         UpdateHighlights(slot, false);
-        return;
+        return true;
     }
     if ((word == CmdMouseDoubleClick && InThumbnailRows(slot)) || word == CmdEnter ||
         word == CmdOk) {
         Accept(word == CmdMouseDoubleClick ? view->CellAtSlot(slot)
                                            : view->CellAtSlot(view->GetCellSlot(selected)));
-        return;
+        return true;
     }
-    if (word == CmdMouseUp) {
-        if (InThumbnailRows(slot)) {
-            if (ShowsThumbnail(view->CellAtSlot(slot))) {
-                selected = view->CellAtSlot(slot);
-                UpdateHighlights(slot, false);
-            }
-        } else if (slot == BackArrowCell && first > 0) {
-            first = first >= ThumbnailsPerColumn ? first - ThumbnailsPerColumn : 0;
-            Fill(false);
-        } else if (slot == ForwardArrowCell && thumbnailCount + first < static_cast<int>(paths.GetCount())) {
-            first += ThumbnailsPerColumn;
-            KeepSelectionOnPage();
-            Fill(true);
+    if (word != CmdMouseUp)
+        return false;
+    if (InThumbnailRows(slot)) {
+        if (ShowsThumbnail(view->CellAtSlot(slot))) {
+            selected = view->CellAtSlot(slot);
+            UpdateHighlights(slot, false);
         }
-        return;
+    } else if (slot == BackArrowCell && first > 0) {
+        ScrollBack();
+    } else if (slot == ForwardArrowCell && CanScrollForward()) {
+        ScrollForward();
     }
-    if (PauseOnNo(code))
-        return;
-    if (word == CmdExit) {
+    return true;
+}
+
+// The exit question and the selection by words and keys; a scroll fills the page, which
+// redraws everything, the other rows refresh the highlights.
+void PictureChoiceState::OnChoiceCommand(int code, int slot)
+{
+    switch (code & CmdWordMask) {
+    case CmdExit:
         AskConfirmation(ExitQuestion);
         exitPending = true;
         return;
-    }
-
-    bool filled = false;
-    switch (word) {
     case CmdLeft:
         if (selected >= ThumbnailsPerColumn) {
             selected -= ThumbnailsPerColumn;
         } else if (first > 0) {
-            first = first >= ThumbnailsPerColumn ? first - ThumbnailsPerColumn : 0;
-            if (Fill(false) != FillWritten)
-                return;
-            filled = true;
+            ScrollBack();
+            return;
         }
         break;
-    case CmdRight: {
-        bool scrolled = false;
-        if (selected < thumbnailCount - ThumbnailsPerColumn) {
-            if (selected / ThumbnailsPerColumn < (PageCount() - 1) / ThumbnailsPerColumn)
-                selected += ThumbnailsPerColumn;
-        } else if (thumbnailCount + first < static_cast<int>(paths.GetCount())) {
-            first += ThumbnailsPerColumn;
-            scrolled = true;
+    case CmdRight:
+        if (selected >= thumbnailCount - ThumbnailsPerColumn && CanScrollForward()) {
+            ScrollForward();
+            return;
         }
+        if (selected < thumbnailCount - ThumbnailsPerColumn &&
+            selected / ThumbnailsPerColumn < (PageCount() - 1) / ThumbnailsPerColumn)
+            selected += ThumbnailsPerColumn;
         KeepSelectionOnPage();
-        if (scrolled) {
-            if (Fill(true) != FillWritten)
-                return;
-            filled = true;
-        }
         break;
-    }
     case CmdUp:
         if (CanUp())
             selected--;
@@ -348,6 +402,5 @@ void PictureChoiceState::OnCommand(int code, long extra)
         RejectCommand(code);
         break;
     }
-    if (!filled)
-        UpdateHighlights(slot, false);
+    UpdateHighlights(slot, false);
 }

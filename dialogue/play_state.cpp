@@ -24,6 +24,24 @@ const int ShuffleMoves = 3001;
 const int SlideMilliseconds = 400;
 const long PauseMilliseconds = 1000;  // the shuffle's two looks and the win's highlight
 
+// The phase a confirmation question goes back to on "nem"; -1 for a phase that is none.
+int PhaseBeforeQuestion(int phase)
+{
+    switch (phase) {
+    case PhaseConfirmNewGame:
+    case PhaseConfirmExitPlaying: return PhasePlaying;
+    case PhaseConfirmNewGameReady:
+    case PhaseConfirmExitReady: return PhaseReady;
+    case PhaseConfirmExitAfterWin: return PhaseAfterWin;
+    default: return -1;
+    }
+}
+
+bool IsNewGameQuestion(int phase)
+{
+    return phase == PhaseConfirmNewGame || phase == PhaseConfirmNewGameReady;
+}
+
 }
 
 PlayState::PlayState(MainFrame* frame, BoardView* view, Animator* animator)
@@ -32,10 +50,7 @@ PlayState::PlayState(MainFrame* frame, BoardView* view, Animator* animator)
 {
 }
 
-PlayState::~PlayState()
-{
-    delete board;
-}
+PlayState::~PlayState() = default;
 
 bool PlayState::LoadPicture(const wxString& path)
 {
@@ -72,14 +87,15 @@ void PlayState::Start()
     view->RedrawAll();
     if (!YieldToEvents())
         return;
-    // An exit question asked meanwhile keeps the screen; its "nem" comes back to the start question.
-    if (phase == PhaseConfirmExitPlaying) {
-        phase = PhaseConfirmExitReady;
-        return;
+    // Commands handled meanwhile act as in play. A question asked keeps the screen, and its
+    // "nem" comes back to the start question; a hand-over keeps its phase.
+    switch (phase) {
+    case PhaseConfirmExitPlaying: phase = PhaseConfirmExitReady; break;
+    case PhaseConfirmNewGame: phase = PhaseConfirmNewGameReady; break;
+    case PhaseStarting:
+    case PhasePlaying: ShowPhase(PhaseReady); break;  // PhasePlaying: a question answered "nem"
+    default: break;
     }
-    SetHint(Translated(HintReady));
-    SetQuestion(Translated(QuestionReady));
-    phase = PhaseReady;
 }
 
 void PlayState::Shuffle()
@@ -191,9 +207,7 @@ void PlayState::Win()
     UnhighlightAll();
     if (!YieldToEvents())
         return;
-    phase = PhaseAfterWin;
-    SetQuestion(Translated(QuestionAfterWin));
-    SetHint(Translated(HintAfterWin));
+    ShowPhase(PhaseAfterWin);
 }
 
 void PlayState::OnSlidesFinished()
@@ -214,6 +228,21 @@ void PlayState::OnSlidesFinished()
         Post(CmdSlidesFinished);
 }
 
+void PlayState::ShowPhase(int newPhase)
+{
+    phase = newPhase;
+    if (newPhase == PhaseReady) {
+        SetQuestion(Translated(QuestionReady));
+        SetHint(Translated(HintReady));
+    } else if (newPhase == PhaseAfterWin) {
+        SetQuestion(Translated(QuestionAfterWin));
+        SetHint(Translated(HintAfterWin));
+    } else {
+        SetQuestion(wxString());
+        SetHint(Translated(HintPlay));
+    }
+}
+
 void PlayState::AskQuestion(int newPhase, const char* question)
 {
     phase = newPhase;
@@ -232,81 +261,75 @@ void PlayState::OnCommand(int code, long extra)
 {
     if (code >= CmdMouseDoubleClick && code <= CmdMouseLeave)
         return;
-    if (phase == PhaseFinished || phase == PhaseShuffling || board == nullptr)
+    if (phase == PhaseFinished || phase == PhaseShuffling || !board)
         return;
-    const int word = code & CmdWordMask;
-    if (word == CmdSlidesFinished) {
+    if ((code & CmdWordMask) == CmdSlidesFinished) {
         OnSlidesFinished();
         return;
     }
     if (phase == PhaseSolved || ResumeOnYes(code))
         return;
-
-    switch (phase) {
-    case PhaseConfirmNewGame:
-        if (word == CmdYes) {
-            LeaveForChoice();
-        } else if (word == CmdNo) {
-            phase = PhasePlaying;
-            SetQuestion(wxString());
-            SetHint(Translated(HintPlay));
-        } else {
-            RejectCommand(code);
-        }
+    if (PhaseBeforeQuestion(phase) >= 0) {
+        AnswerQuestion(code);
         return;
-    case PhaseConfirmExitReady:
-    case PhaseConfirmExitPlaying:
-    case PhaseConfirmExitAfterWin:
-        if (word == CmdYes) {
-            phase = PhaseFinished;
-            SayGoodbye();
-        } else if (word == CmdNo) {
-            if (phase == PhaseConfirmExitReady) {
-                phase = PhaseReady;
-                SetQuestion(Translated(QuestionReady));
-                SetHint(Translated(HintReady));
-            } else if (phase == PhaseConfirmExitPlaying) {
-                phase = PhasePlaying;
-                SetQuestion(wxString());
-                SetHint(Translated(HintPlay));
-            } else {
-                phase = PhaseAfterWin;
-                SetQuestion(Translated(QuestionAfterWin));
-                SetHint(Translated(HintAfterWin));
-            }
-        } else {
-            RejectCommand(code);
-        }
-        return;
-    case PhaseReady:
-        if (word == CmdOk || word == CmdYes || word == CmdMouseDown || word == CmdEnter)
-            Shuffle();
-        else if (word == CmdNo || word == CmdNewGame)
-            LeaveForChoice();
-        else if (word == CmdExit)
-            AskQuestion(PhaseConfirmExitReady, ExitQuestion);
-        else
-            RejectCommand(code);
-        return;
-    default:
-        break;
     }
-
+    if (phase == PhaseReady) {
+        OnStartQuestion(code);  // where "nem" has a meaning of its own
+        return;
+    }
     if (PauseOnNo(code))
         return;
-    if (phase == PhaseAfterWin) {
-        if (word == CmdNewGame || word == CmdMouseDown || word == CmdEnter)
-            LeaveForChoice();
-        else if (word == CmdExit)
-            AskQuestion(PhaseConfirmExitAfterWin, ExitQuestion);
-        else
-            RejectCommand(code);
-        return;
-    }
+    if (phase == PhaseAfterWin)
+        OnAfterWin(code);
+    else
+        OnPlay(code, extra);  // PhasePlaying, and PhaseStarting while Start yields
+}
 
-    // PhasePlaying, and PhaseStarting while Start yields.
+// "igen" leaves for the choice or says goodbye; "nem" goes back where it was asked.
+void PlayState::AnswerQuestion(int code)
+{
+    const int word = code & CmdWordMask;
+    if (word == CmdYes && IsNewGameQuestion(phase)) {
+        LeaveForChoice();
+    } else if (word == CmdYes) {
+        phase = PhaseFinished;
+        SayGoodbye();
+    } else if (word == CmdNo) {
+        ShowPhase(PhaseBeforeQuestion(phase));
+    } else {
+        RejectCommand(code);
+    }
+}
+
+void PlayState::OnStartQuestion(int code)
+{
+    const int word = code & CmdWordMask;
+    if (word == CmdOk || word == CmdYes || word == CmdMouseDown || word == CmdEnter)
+        Shuffle();
+    else if (word == CmdNo || word == CmdNewGame)
+        LeaveForChoice();
+    else if (word == CmdExit)
+        AskQuestion(PhaseConfirmExitReady, ExitQuestion);
+    else
+        RejectCommand(code);
+}
+
+// After the win a new game needs no confirmation: the game is over.
+void PlayState::OnAfterWin(int code)
+{
+    const int word = code & CmdWordMask;
+    if (word == CmdNewGame || word == CmdMouseDown || word == CmdEnter)
+        LeaveForChoice();
+    else if (word == CmdExit)
+        AskQuestion(PhaseConfirmExitAfterWin, ExitQuestion);
+    else
+        RejectCommand(code);
+}
+
+void PlayState::OnPlay(int code, long extra)
+{
     int move = 0;
-    switch (word) {
+    switch (code & CmdWordMask) {
     case CmdExit: AskQuestion(PhaseConfirmExitPlaying, ExitQuestion); return;
     case CmdNewGame: AskQuestion(PhaseConfirmNewGame, NewGameQuestion); return;
     case CmdMouseDown:

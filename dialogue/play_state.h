@@ -6,6 +6,8 @@
 #include <wx/dynarray.h>
 #include <wx/image.h>
 
+#include <memory>
+
 class PuzzleBoard;
 
 // Phases of a game.
@@ -21,6 +23,7 @@ enum PlayPhase {
     PhaseConfirmExitPlaying = 8,
     PhaseConfirmExitAfterWin = 9,
     PhaseFinished = 10,           // handed over: everything is ignored until the next Start
+    PhaseConfirmNewGameReady = 11,  // the new-game question asked while the game started
 };
 
 // Move codes: a board cell (0 or more) moves its tile into the hole when next to it; the
@@ -55,7 +58,7 @@ protected:
     void UnhighlightAll();
     void ShowAndHighlightAll();
 
-    PuzzleBoard* board;
+    std::unique_ptr<PuzzleBoard> board;
     wxImage picture;
     int phase;
     bool sliding;
@@ -65,9 +68,17 @@ private:
     void SetAllHighlighted(bool on);
     void Win();
     void OnSlidesFinished();
+    // Enters a phase that asks no confirmation, with its question and hint.
+    void ShowPhase(int newPhase);
     // A confirmation question, asked in the given phase.
     void AskQuestion(int newPhase, const char* question);
     void LeaveForChoice();
+
+    // The rows of the handler for each phase that takes commands.
+    void AnswerQuestion(int code);
+    void OnStartQuestion(int code);
+    void OnAfterWin(int code);
+    void OnPlay(int code, long extra);
 };
 
 #endif

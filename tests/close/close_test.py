@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Black-box test of how the pirolda executable ends under X: a window manager's close (a
-WM_DELETE_WINDOW client message), SIGTERM and SIGINT each end it with status 0 within
-3 s, idle, in mid-slide, with the help window open and while a page of large pictures
-loads; a second close request never crashes it; its window offers the close function;
-its window destroyed by another client ends it.
+WM_DELETE_WINDOW client message), SIGTERM, SIGINT and the loss of its window to another
+client each end it with status 0 within 3 s, and take its window off the screen at
+once: idle, while tiles slide, with the help window open and while a page of large
+pictures loads (each seen under way when the close is sent); a signal sent while the
+toolkit starts up waits for the frame; a second close request never crashes it; its
+window offers the close function.
 
 usage: close_test.py CASE PIROLDA
 
-CASE is ROAD-SITUATION (ROAD: delete, sigterm, sigint; SITUATION: idle, mid-slide, help,
-loading) or one of the named cases below. SDL's disk driver is the microphone (silence)
-and the speaker."""
+CASE is ROAD-SITUATION (ROAD: delete, sigterm, sigint, destroy; SITUATION: idle,
+mid-slide, help, loading) or one of the named cases below. SDL's disk driver is the
+microphone (silence) and the speaker."""
 
 import os
 import signal
@@ -19,15 +21,22 @@ import tempfile
 import time
 
 from Xlib import X, display, protocol
+from Xlib.ext import xfixes  # noqa: F401 (adds the cursor requests to the display)
 
-ROADS = ("delete", "sigterm", "sigint")
+ROADS = ("delete", "sigterm", "sigint", "destroy")
 SITUATIONS = ("idle", "mid-slide", "help", "loading")
 EXIT_SECONDS = 3.0      # from the close request to the end of the process
+OFF_SCREEN_SECONDS = 1.5  # from the close request until the window is off the screen
 START_SECONDS = 10.0    # until the window is on the screen
 STEP_SECONDS = 1.5      # a state change with its prompt and its redraw
 SHUFFLE_SECONDS = 3.0   # the shuffle's two one-second looks and the first move
+UNDER_WAY_SECONDS = 5.0  # until a page fill is seen under way
+SLIDE_ATTEMPTS = 20     # arrow keys, one a second, until a tile is seen sliding
+# PNG: every pixel must be inflated whatever size the thumbnail needs, so a page of them
+# loads for seconds (the close must cut it short).
 LARGE_PICTURES = 12
 LARGE_PICTURE_SIZE = "3000x2000"
+POINTER_IN_WINDOW = (40, 150)  # over the board view, from the window's top left corner
 MWM_HINTS_FUNCTIONS = 1
 MWM_FUNC_CLOSE = 0x20
 
@@ -35,7 +44,7 @@ MWM_FUNC_CLOSE = 0x20
 class Game:
     """One run of the program in a working directory of its own."""
 
-    def __init__(self, pirolda, work):
+    def __init__(self, pirolda, work, wait=True):
         mic = os.path.join(work, "microphone.raw")
         with open(mic, "wb") as f:
             f.write(bytes(40000))  # one second of silence; the driver goes on with silence
@@ -43,11 +52,29 @@ class Game:
                    SDL_DISKAUDIOFILE=os.path.join(work, "speaker.raw"))
         self.process = subprocess.Popen([pirolda], cwd=work, env=env)
         self.display = display.Display()
+        self.display.xfixes_query_version()  # before any other cursor request
         self.requested = None
-        self.window = self.wait_window("Pirolda")
-        if self.window is None:
-            self.process.kill()
-            raise SystemExit("FAILED: no window within %d s" % START_SECONDS)
+        self.window = None
+        if wait:
+            self.window = self.wait_window("Pirolda")
+            if self.window is None:
+                self.process.kill()
+                raise SystemExit("FAILED: no window within %d s" % START_SECONDS)
+
+    # True once the process has a socket open: the toolkit has begun its start-up (its
+    # connection to the X server), well before there is a frame.
+    def wait_toolkit_start(self, seconds=START_SECONDS):
+        fds = "/proc/%d/fd" % self.process.pid
+        end = time.time() + seconds
+        while time.time() < end:
+            try:
+                if any(os.readlink(os.path.join(fds, fd)).startswith("socket:")
+                       for fd in os.listdir(fds)):
+                    return True
+            except OSError:  # a descriptor closed meanwhile, or the process gone
+                pass
+            time.sleep(0.001)
+        return False
 
     def atom(self, name):
         return self.display.intern_atom(name)
@@ -109,28 +136,81 @@ class Game:
         else:
             self.process.send_signal(signal.SIGTERM if road == "sigterm" else signal.SIGINT)
 
-    # True when the program ended with status 0 within EXIT_SECONDS of the last request.
-    def ends_well(self):
+    def on_screen(self):
         try:
-            status = self.process.wait(timeout=EXIT_SECONDS + self.requested - time.time())
-        except subprocess.TimeoutExpired:
+            return self.window.get_attributes().map_state == X.IsViewable
+        except Exception:  # destroyed
+            return False
+
+    # True when the program ended with status 0 within EXIT_SECONDS of the last request,
+    # its window off the screen within OFF_SCREEN_SECONDS.
+    def ends_well(self):
+        off_screen = None
+        status = None
+        while status is None and time.time() < self.requested + EXIT_SECONDS:
+            if off_screen is None and not self.on_screen():
+                off_screen = time.time() - self.requested
+            status = self.process.poll()
+            time.sleep(0.01)
+        if status is None:
             self.process.kill()
             self.process.wait()
             print("FAILED: still running %.1f s after the close request" % EXIT_SECONDS)
             return False
-        print("exit status %d after %.2f s" % (status, time.time() - self.requested))
+        ended = time.time() - self.requested
+        if off_screen is None:
+            off_screen = ended
+        print("exit status %d after %.2f s, off the screen after %.2f s" %
+              (status, ended, off_screen))
         if status != 0:
             print("FAILED: exit status %d" % status)
-        return status == 0
+        if off_screen > OFF_SCREEN_SECONDS:
+            print("FAILED: the window stayed on the screen %.1f s after the close request" %
+                  OFF_SCREEN_SECONDS)
+        return status == 0 and off_screen <= OFF_SCREEN_SECONDS
+
+    # What the pointer shows; the busy cursor differs from the idle one.
+    def cursor(self):
+        image = self.display.xfixes_get_cursor_image(self.display.screen().root)
+        return (image.width, image.height, image.xhot, image.yhot, tuple(image.cursor_image))
+
+    def pointer_into_window(self):
+        origin = self.window.translate_coords(self.display.screen().root, 0, 0)
+        x, y = -origin.x + POINTER_IN_WINDOW[0], -origin.y + POINTER_IN_WINDOW[1]
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+    # The pixels of the window's lower part (the board view's).
+    def board_pixels(self):
+        geometry = self.window.get_geometry()
+        top = geometry.height // 5
+        return self.window.get_image(0, top, geometry.width, geometry.height - top,
+                                     X.ZPixmap, 0xffffffff).data
+
+    # Until holds() (False when UNDER_WAY_SECONDS pass first).
+    def wait_until(self, holds, seconds=UNDER_WAY_SECONDS):
+        end = time.time() + seconds
+        while time.time() < end:
+            if holds():
+                return True
+            time.sleep(0.01)
+        return False
+
+    # Until two looks 20 ms apart find the board moving.
+    def wait_slide(self, seconds):
+        def moving():
+            before = self.board_pixels()
+            time.sleep(0.02)
+            return self.board_pixels() != before
+        return self.wait_until(moving, seconds)
 
 
 def make_large_pictures(work):
-    first = os.path.join(work, "photo01.jpg")
+    first = os.path.join(work, "photo01.png")
     # A small plasma enlarged: photo-like content, made in a fraction of a second.
     subprocess.run(["convert", "-size", "400x300", "plasma:fractal", "-resize",
-                    LARGE_PICTURE_SIZE + "!", "-quality", "90", first], check=True)
+                    LARGE_PICTURE_SIZE + "!", first], check=True)
     for i in range(2, LARGE_PICTURES + 1):
-        os.link(first, os.path.join(work, "photo%02d.jpg" % i))
+        os.link(first, os.path.join(work, "photo%02d.png" % i))
 
 
 def enter_situation(game, situation):
@@ -140,20 +220,33 @@ def enter_situation(game, situation):
         if game.wait_window("Pirolda Súgó") is None:
             raise SystemExit("FAILED: the help window did not open")
     elif situation == "loading":
+        game.pointer_into_window()
+        time.sleep(0.2)
+        idle = game.cursor()
         game.key("i")  # accepts the terms: the picture choice loads its first page
-        time.sleep(0.1)
+        if not game.wait_until(lambda: game.cursor() != idle):
+            raise SystemExit("FAILED: no page fill seen (no busy cursor)")
     elif situation == "mid-slide":
+        game.pointer_into_window()
+        time.sleep(0.2)
+        idle = game.cursor()
         game.key("i")
-        time.sleep(STEP_SECONDS)
+        # The choice takes no keys while its first page loads (the busy cursor).
+        game.wait_until(lambda: game.cursor() != idle, 2.0)
+        if not game.wait_until(lambda: game.cursor() == idle, START_SECONDS):
+            raise SystemExit("FAILED: the picture choice did not load")
         game.key("Return")  # the first built-in picture
         if not game.wait_frame_size_change(START_SECONDS):
             raise SystemExit("FAILED: the game did not start")
         time.sleep(STEP_SECONDS)
         game.key("i")  # shuffles, then the tiles slide on the arrow keys
         time.sleep(SHUFFLE_SECONDS)
-        for key in ("Left", "Up", "Right", "Down"):
-            game.key(key)
-        time.sleep(0.1)
+        # Keys are ignored until the shuffle ends, and a move may find no tile to move.
+        for attempt in range(SLIDE_ATTEMPTS):
+            game.key(("Left", "Up", "Right", "Down")[attempt % 4])
+            if game.wait_slide(1.0):
+                return
+        raise SystemExit("FAILED: no tile seen sliding")
 
 
 def road_in_situation(pirolda, road, situation):
@@ -191,6 +284,29 @@ def closes_after_goodbye(pirolda, gap):
         return game.ends_well()
 
 
+# A signal while the toolkit starts, the delay after its first connection: the program
+# still starts, shows its frame and ends as for a signal sent later.
+def signal_at_start(pirolda, road, delay):
+    with tempfile.TemporaryDirectory() as work:
+        game = Game(pirolda, work, wait=False)
+        if not game.wait_toolkit_start():
+            game.process.kill()
+            raise SystemExit("FAILED: the toolkit did not start")
+        time.sleep(delay)
+        game.close(road)
+        try:
+            status = game.process.wait(timeout=START_SECONDS + EXIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            game.process.kill()
+            game.process.wait()
+            print("FAILED: still running %.1f s after the signal" % (START_SECONDS + EXIT_SECONDS))
+            return False
+        print("exit status %d after %.2f s" % (status, time.time() - game.requested))
+        if status != 0:
+            print("FAILED: exit status %d" % status)
+        return status == 0
+
+
 def offers_close_function(pirolda):
     with tempfile.TemporaryDirectory() as work:
         game = Game(pirolda, work)
@@ -204,23 +320,19 @@ def offers_close_function(pirolda):
         return game.ends_well() and ok
 
 
-def destroyed_from_outside(pirolda):
-    with tempfile.TemporaryDirectory() as work:
-        game = Game(pirolda, work)
-        time.sleep(STEP_SECONDS)
-        game.close("destroy")
-        return game.ends_well()
-
-
 CASES = {
     "twice-delete-at-once": lambda p: closes_twice(p, "delete", 0.05, "delete"),
     "twice-delete-mid-wait": lambda p: closes_twice(p, "delete", 1.5, "delete"),
     "sigterm-then-delete": lambda p: closes_twice(p, "sigterm", 0.5, "delete"),
+    "sigint-then-delete-at-once": lambda p: closes_twice(p, "sigint", 0.02, "delete"),
     "delete-then-sigint": lambda p: closes_twice(p, "delete", 0.5, "sigint"),
     "delete-after-goodbye": lambda p: closes_after_goodbye(p, 0.3),
     "close-function": offers_close_function,
-    "destroyed-from-outside": destroyed_from_outside,
 }
+for _road in ("sigterm", "sigint"):
+    for _delay in (0.0, 0.05, 0.2):
+        CASES["%s-at-start-%d-ms" % (_road, _delay * 1000)] = (
+            lambda p, r=_road, d=_delay: signal_at_start(p, r, d))
 for _road in ROADS:
     for _situation in SITUATIONS:
         CASES["%s-%s" % (_road, _situation)] = (

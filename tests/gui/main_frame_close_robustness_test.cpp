@@ -1,9 +1,11 @@
 // Events that reach the main frame while its destructor waits (for the recogniser and for
 // the last prompt, dispatching all the while): commands, the listening notice and more
-// close requests by every road change nothing, and the frame is destroyed once.
+// close requests by every road change nothing, the frame stays off the screen and is
+// destroyed once. SDL's disk driver is the speaker, so that the prompt really plays.
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/panes.h"
+#include "app/prompts.h"
 #include "app/status_panel.h"
 #include "dialogue/dialog_state.h"
 #include "tests/gui/game_driver.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/timer.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -47,6 +50,8 @@ void Post(MainFrame* frame, int code)
 
 TEST(MainFrameClose, EventsDuringTheDestructorsWaitChangeNothing)
 {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "main_frame_close_out.raw", 1);
     RecordingState state;  // no next state: CmdNextState would close the frame again
     MainFrame* frame = new TestFrame(&state);
     frame->Show();
@@ -66,6 +71,7 @@ TEST(MainFrameClose, EventsDuringTheDestructorsWaitChangeNothing)
     // What arrives during the wait: a spoken word, a typed command, the end of the chain,
     // the listening notice, a state's close, a forced close and a window manager's close.
     int ticksInWait = 0;
+    int shownInWait = 0;
     std::vector<wxString> wordLines, messages;
     std::vector<const wxBitmap*> micIcons;
     wxTimer sender;
@@ -73,6 +79,7 @@ TEST(MainFrameClose, EventsDuringTheDestructorsWaitChangeNothing)
         if (!InBaseDestructor || destroyed > 0)
             return;
         ticksInWait++;
+        shownInWait += frame->IsShown();
         wordLines.push_back(TheStatusPanel->GetItemText(WordItem));
         micIcons.push_back(TheStatusPanel->GetItemIcon(MicTopItem));
         Post(frame, CmdSpoken | CmdRight);
@@ -89,13 +96,17 @@ TEST(MainFrameClose, EventsDuringTheDestructorsWaitChangeNothing)
     });
     sender.Start(20);
 
-    // The program's own loop deletes the frame (a yield inside a yield dispatches nothing).
+    // The goodbye clip (1.44 s) keeps the destructor waiting; the program's own loop deletes
+    // the frame (a yield inside a yield dispatches nothing).
+    PlayPrompt("kar.wav");
+    ASSERT_TRUE(IsPromptPlaying());
     frame->Close(false);
     ASSERT_TRUE(game::RunUntil([] { return wxTopLevelWindows.IsEmpty(); }, 8000));
     game::RunFor(100);
     sender.Stop();
 
     EXPECT_GT(ticksInWait, 10);
+    EXPECT_EQ(shownInWait, 0);
     EXPECT_EQ(destroyed, 1);
     EXPECT_TRUE(state.codes.empty());
     EXPECT_EQ(state.starts, 0);

@@ -255,22 +255,44 @@ private:
     int word;
 };
 
-TEST_F(PlayStateTest, AnExitAskedWhileTheGameStartsStaysAndItsNoGoesToTheStartQuestion)
+// Each question asked while the game starts keeps the screen, and its "nem" goes to the
+// start question; "igen" to the new-game question goes back to the choice.
+TEST_F(PlayStateTest, AQuestionAskedWhileTheGameStartsStaysAndItsNoGoesToTheStartQuestion)
 {
+    const struct { int word; const char* question; } cases[] = {
+        {CmdExit, "Biztos ki akarsz lépni?"},
+        {CmdNewGame, "Biztos új játékot akarsz kezdeni?"},
+    };
+    for (const auto& c : cases) {
+        game->Key('U');
+        ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+        {
+            WordOnNextState duringStart(game, c.word);
+            game->Key(WXK_RETURN);
+            RunFor(400);
+            EXPECT_TRUE(duringStart.posted);
+        }
+        EXPECT_EQ(game->Current(), game->frame->playState);
+        ExpectLines(c.question, HintConfirm);
+        game->Say(CmdNo);
+        ExpectLines("Kezdődhet a játék?", HintReady);
+        for (int i = 0; i < count; i++)
+            EXPECT_EQ(TheBoardView->GetCellSlot(i), i);
+    }
+
     game->Key('U');
     ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
     {
-        WordOnNextState exitDuringStart(game, CmdExit);
+        WordOnNextState duringStart(game, CmdNewGame);
         game->Key(WXK_RETURN);
         RunFor(400);
-        EXPECT_TRUE(exitDuringStart.posted);
     }
-    EXPECT_EQ(game->Current(), game->frame->playState);
-    ExpectLines("Biztos ki akarsz lépni?", HintConfirm);
-    game->Say(CmdNo);
-    ExpectLines("Kezdődhet a játék?", HintReady);
-    for (int i = 0; i < count; i++)
-        EXPECT_EQ(TheBoardView->GetCellSlot(i), i);
+    ExpectLines("Biztos új játékot akarsz kezdeni?", HintConfirm);
+    game->Say(CmdYes);
+    ASSERT_TRUE(game->WaitMessage("Válassz egy képet!"));
+    EXPECT_EQ(game->Current(), game->frame->pictureChoiceState);
+    game->Key(WXK_RETURN);
+    ASSERT_TRUE(game->WaitMessage("Kezdődhet a játék?"));
 }
 
 TEST_F(PlayStateTest, AGameFromShuffleToWin)

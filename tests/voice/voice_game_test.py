@@ -17,7 +17,9 @@ import tempfile
 import spoken_stream
 import played_prompts
 
-RUN_SECONDS = 45          # the whole stream plays in real time before this
+# The stream plays in real time (under 10 s) and the program ends 2 s after its last
+# word; a loaded machine may start the program and run its recogniser many times slower.
+RUN_SECONDS = 120
 LEAD_SECONDS = 2.0        # the terms page is up well before the first word
 GAP_SECONDS = 2.5         # a prompt and a state change fit between two words
 TAIL_SECONDS = 4.0

@@ -11,7 +11,6 @@
 #include <wx/window.h>
 
 class MouseForwardingBitmap;
-struct ReducedPicture;
 
 // One cell of the board view: a bitmap that stands in one slot or slides between two.
 struct BoardCell {
@@ -105,7 +104,8 @@ private:
 
     bool SetCellFlag(int i, bool BoardCell::*flag, bool on, bool flush);
     wxSize ThumbnailSize(const wxSize& pictureSize) const;
-    bool SetThumbnail(int i, const ReducedPicture& picture);
+    // The thumbnail image, already of its size, framed in cell i.
+    bool SetThumbnail(int i, const wxImage& image);
     void FillBackBuffer();
     wxBitmap HighlightedBitmap(const wxBitmap& bitmap) const;
 

@@ -29,9 +29,13 @@ wxBitmap BlankBitmap(int width, int height)
 
 bool BoardView::LoadCellPicture(int i, const wxString& path)
 {
-    ReducedPicture picture;
-    const PictureSizeNeed need = [this](const wxSize& full) { return ThumbnailSize(full); };
-    if (!LoadReducedPicture(path, need, picture) || !SetThumbnail(i, picture))
+    wxImage picture;
+    const PixelPickPlan plan = [this](const wxSize& full, PixelPick& pick) {
+        const wxSize size = ThumbnailSize(full);
+        pick = NearestPick(full, size.GetWidth(), size.GetHeight());
+        return true;
+    };
+    if (!IsValidCell(i) || !LoadPickedPicture(path, plan, picture) || !SetThumbnail(i, picture))
         return false;
     cells[i]->name = path;
     return true;
@@ -78,7 +82,9 @@ bool BoardView::SetPicture(int index, const wxImage& picture, int pictureCols, i
         return true;
     }
 
-    return SetThumbnail(index, WholePicture(picture));
+    const wxSize size = ThumbnailSize(picture.GetSize());
+    return SetThumbnail(index, PickPixels(WholePicture(picture),
+                                          NearestPick(picture.GetSize(), size.GetWidth(), size.GetHeight())));
 }
 
 // The thumbnail fills the tile less its margins in the direction that limits it; a picture
@@ -94,14 +100,11 @@ wxSize BoardView::ThumbnailSize(const wxSize& pictureSize) const
     return wxSize(nw < 1 ? 1 : nw, nh < 1 ? 1 : nh);
 }
 
-bool BoardView::SetThumbnail(int i, const ReducedPicture& picture)
+bool BoardView::SetThumbnail(int i, const wxImage& image)
 {
-    if (!IsValidCell(i))
+    if (!IsValidCell(i) || !image.IsOk())
         return false;
-    const wxSize size = ThumbnailSize(picture.fullSize);
-    const wxImage image = ScaleReducedPicture(picture, size.GetWidth(), size.GetHeight());
-    if (!image.IsOk())
-        return false;
+    const wxSize size = image.GetSize();
     wxBitmap scaled(image, wxBITMAP_SCREEN_DEPTH);
     wxBitmap bitmap = BlankBitmap(size.GetWidth() + 2 * frameWidth + 2,
                                   size.GetHeight() + 2 * frameWidth + 2);

@@ -2,7 +2,8 @@
 // shapes.
 #include "board/board_view.h"
 #include "board/fit_picture.h"
-#include "picture/picture_file.h"
+#include "picture/picture_scale.h"
+#include "tests/support/whole_picture.h"
 
 #include "app/drawing_objects.h"
 #include "tests/support/gui_test_support.h"
@@ -164,7 +165,7 @@ TEST_F(PictureFilesTest, AJpegThumbnailHasTheFullPicturesSizeAndNearlyItsPixels)
         SCOPED_TRACE(size.width);
         const wxString path = Save(Photo(size.width, size.height), "photo.jpg", wxBITMAP_TYPE_JPEG);
         wxImage full;
-        ASSERT_TRUE(LoadPictureImage(path, full));
+        ASSERT_TRUE(LoadWholePicture(path, full));
         ASSERT_TRUE(view->SetPicture(1, full, -1, -1));
         const wxImage fromFull = view->CellImage(1);
         ASSERT_TRUE(view->SetCellPicture(0, path));
@@ -183,8 +184,10 @@ TEST_F(PictureFilesTest, AJpegPictureForTheGameHasTheFittedSizeAndNearlyItsPixel
         SCOPED_TRACE(c.width);
         const wxString path = Save(Photo(c.width, c.height), "game.jpg", wxBITMAP_TYPE_JPEG);
         wxImage full;
-        ASSERT_TRUE(LoadPictureImage(path, full));
-        ASSERT_TRUE(FitPictureToDisplay(full, c.displayWidth, c.displayHeight));
+        ASSERT_TRUE(LoadWholePicture(path, full));
+        PixelPick pick;
+        ASSERT_TRUE(FittedPick(full.GetSize(), c.displayWidth, c.displayHeight, pick));
+        full = PickPixels(WholePicture(full), pick);
         wxImage fitted;
         ASSERT_TRUE(LoadFittedPicture(path, c.displayWidth, c.displayHeight, fitted));
         ASSERT_EQ(fitted.GetSize(), full.GetSize());

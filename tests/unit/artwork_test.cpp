@@ -190,11 +190,11 @@ TEST_F(ArtworkTest, BuiltInPicturesNeedNoFittingOnCommonScreens)
     for (const char* name : BuiltInPictures)
         for (const auto& screen : screens) {
             SCOPED_TRACE(name);
-            wxImage image = Picture(name);
+            const wxImage image = Picture(name);
             ASSERT_TRUE(image.IsOk());
-            const wxSize before = image.GetSize();
-            ASSERT_TRUE(FitPictureToDisplay(image, screen[0], screen[1]));
-            EXPECT_EQ(image.GetSize(), before) << screen[0] << "x" << screen[1];
+            wxSize fitted;
+            ASSERT_TRUE(FittedPictureSize(image.GetSize(), screen[0], screen[1], fitted));
+            EXPECT_EQ(fitted, image.GetSize()) << screen[0] << "x" << screen[1];
         }
 }
 

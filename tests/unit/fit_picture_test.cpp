@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -19,7 +20,7 @@ const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment
 // loader composites transparent parts over the background: so does the reference after it.
 bool FitThroughFile(wxImage& image, int displayWidth, int displayHeight)
 {
-    const wxString path = wxString::FromUTF8(testing::TempDir() + "fit-picture.png");
+    const wxString path = wxString::FromUTF8(testing::TempDir() + "fit-picture-" + std::to_string(getpid()) + ".png");
     wxImage fitted;
     if (!image.SaveFile(path, wxBITMAP_TYPE_PNG) ||
         !LoadFittedPicture(path, displayWidth, displayHeight, fitted))

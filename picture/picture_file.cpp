@@ -49,7 +49,7 @@ bool PickedAfterToolkit(const unsigned char* data, size_t size, const PixelPickP
 }
 
 // Every format the pre-check vets has its decoder here. The toolkit's GIF, PCX and PNM
-// decoders crash on some damaged files; its PNG and TIFF ones decode whole pictures.
+// decoders crash on some damaged files; its PNG, TIFF and GIF ones decode whole pictures.
 const struct {
     wxBitmapType type;
     PictureDecoder decode;
@@ -57,7 +57,7 @@ const struct {
     {wxBITMAP_TYPE_JPEG, DecodeJpeg},
     {wxBITMAP_TYPE_PNG, DecodePng},
     {wxBITMAP_TYPE_TIFF, DecodeTiff},
-    {wxBITMAP_TYPE_GIF, PickedAfter<DecodeGif>},
+    {wxBITMAP_TYPE_GIF, DecodeGif},
     {wxBITMAP_TYPE_PCX, PickedAfter<DecodePcx>},
     {wxBITMAP_TYPE_PNM, PickedAfter<DecodePnm>},
     {wxBITMAP_TYPE_BMP, PickedAfterToolkit<wxBITMAP_TYPE_BMP>},

@@ -4,6 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/dynarray.h>
 #include <wx/image.h>
 #include <wx/pen.h>
@@ -93,6 +94,9 @@ protected:
     wxRasterOperationMode borderRasterOp;
     BoardCellArray cells;
     wxBitmap* backBuffer;
+    // The tile a redraw copies, selected for the copy alone: a bitmap selected for longer
+    // would not show what is drawn on it meanwhile.
+    wxMemoryDC tileSource;
     MouseForwardingBitmap* display;
 
 private:

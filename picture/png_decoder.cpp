@@ -45,6 +45,9 @@ bool ReadRows(png_structp png, png_infop info, PngDecode& d)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, &d, ReadBytes);
+    // The checksum of the whole inflated data is read only after the last row, which a pick
+    // seldom needs; computing it took a quarter of the time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || 1ULL * width * height > MaxPicturePixels)

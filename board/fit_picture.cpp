@@ -64,15 +64,6 @@ bool PlanFit(const wxSize& size, int displayWidth, int displayHeight, FitSteps& 
 
 }
 
-bool FittedPictureSize(const wxSize& size, int displayWidth, int displayHeight, wxSize& fitted)
-{
-    FitSteps steps;
-    if (!PlanFit(size, displayWidth, displayHeight, steps))
-        return false;
-    fitted = steps.Last();
-    return true;
-}
-
 bool FittedPick(const wxSize& size, int displayWidth, int displayHeight, PixelPick& pick)
 {
     FitSteps steps;

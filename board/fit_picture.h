@@ -9,15 +9,12 @@
 // Room the fitting leaves below the picture on the display, for the window's panes and frame.
 const int DisplayHeightReserve = 110;
 
-// The size a picture of the given size is fitted to, to suit the board on a display of the
-// given size: widened to the board's narrowest, narrowed to the display's width, stretched
-// to the flattest ratio kept and squashed to the display's height, as needed. False for a
-// size without width or height and one that a step would leave without a pixel (or with
-// more than an int can count).
-bool FittedPictureSize(const wxSize& size, int displayWidth, int displayHeight, wxSize& fitted);
-
-// The fitting as one pick: every pixel taken from where the steps' nearest-neighbour
-// scales, one after the other, would have taken it. False where FittedPictureSize is.
+// The fitting of a picture of the given size to suit the board on a display of the given
+// size, as one pick: widened to the board's narrowest, narrowed to the display's width,
+// stretched to the flattest ratio kept and squashed to the display's height, as needed,
+// every pixel taken from where the steps' nearest-neighbour scales, one after the other,
+// would have taken it. False for a size without width or height and one that a step would
+// leave without a pixel (or with more than an int can count).
 bool FittedPick(const wxSize& size, int displayWidth, int displayHeight, PixelPick& pick);
 
 // Loads a picture file or resource (LoadPickedPicture) fitted to a display of the given

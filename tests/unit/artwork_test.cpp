@@ -192,9 +192,11 @@ TEST_F(ArtworkTest, BuiltInPicturesNeedNoFittingOnCommonScreens)
             SCOPED_TRACE(name);
             const wxImage image = Picture(name);
             ASSERT_TRUE(image.IsOk());
-            wxSize fitted;
-            ASSERT_TRUE(FittedPictureSize(image.GetSize(), screen[0], screen[1], fitted));
-            EXPECT_EQ(fitted, image.GetSize()) << screen[0] << "x" << screen[1];
+            PixelPick pick;
+            ASSERT_TRUE(FittedPick(image.GetSize(), screen[0], screen[1], pick));
+            EXPECT_EQ(wxSize(static_cast<int>(pick.columns.size()), static_cast<int>(pick.rows.size())),
+                      image.GetSize())
+                << screen[0] << "x" << screen[1];
         }
 }
 

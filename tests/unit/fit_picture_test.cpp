@@ -29,6 +29,16 @@ bool FitThroughFile(wxImage& image, int displayWidth, int displayHeight)
     return true;
 }
 
+// The size of the fitting's pick.
+bool FittedPictureSize(const wxSize& size, int displayWidth, int displayHeight, wxSize& fitted)
+{
+    PixelPick pick;
+    if (!FittedPick(size, displayWidth, displayHeight, pick))
+        return false;
+    fitted = wxSize(static_cast<int>(pick.columns.size()), static_cast<int>(pick.rows.size()));
+    return true;
+}
+
 // The fitting as a chain of whole-picture scales, each step scaling the result of the one
 // before by the toolkit's nearest neighbour; used only where every step has pixels.
 void ReferenceScale(wxImage& image, int width, int height)

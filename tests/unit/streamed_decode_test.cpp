@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -354,4 +355,39 @@ TEST(StreamedDecode, TiffFilesGiveTheToolkitsPixels)
             ExpectSameAsToolkit(path, wxBITMAP_TYPE_TIFF);
             std::remove(path.c_str());
         }
+}
+
+namespace {
+
+long PeakResidentKib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+}
+
+// Small files that declare huge pictures (a 7070 x 7070 PNG of 16-bit RGBA, 559 MB whole; a
+// 7000 x 7000 TIFF of one deflated strip, 147 MB whole) give their thumbnails without ever
+// holding the whole picture: the memory peak grows by far less than one of them.
+TEST(StreamedDecode, HugePicturesInSmallFilesCostOnlyTheirThumbnail)
+{
+    const char* source = std::getenv("PIROLDA_SOURCE_DIR");
+    const std::string folder = std::string(source ? source : ".") + "/tests/data/pictures/";
+    const PixelPickPlan thumbnail = [](const wxSize& full, PixelPick& pick) {
+        pick = NearestPick(full, 137, 137);
+        return true;
+    };
+    for (const char* name : {"png-7070x7070-rgba16-389KB.png", "tiff-7000x7000-deflate-143KB.tif"}) {
+        SCOPED_TRACE(name);
+        const long before = PeakResidentKib();
+        wxImage picture;
+        ASSERT_TRUE(LoadPickedPicture(wxString::FromUTF8(folder + name), thumbnail, picture));
+        EXPECT_EQ(picture.GetSize(), wxSize(137, 137));
+        EXPECT_LT(PeakResidentKib() - before, 64 * 1024);
+    }
 }

@@ -1,4 +1,4 @@
-// PNG and TIFF files decoded row by row into a pick give, pixel for pixel, what the
+// PNG, TIFF and GIF files decoded row by row into a pick give, pixel for pixel, what the
 // toolkit's own decoder gives when its whole picture is composited over the background and
 // picked the same way: bit depths, palettes, grey, alpha, 16-bit samples, interlacing,
 // strips, tiles, planes and compressions.
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
+#include <gif_lib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -309,6 +310,66 @@ TEST(StreamedDecode, PngFilesGiveTheToolkitsPixels)
             const std::string path = TempPath("case.png");
             ASSERT_TRUE(WriteFile(path, EncodePng(c, size.x, size.y)));
             ExpectSameAsToolkit(path, wxBITMAP_TYPE_PNG);
+            std::remove(path.c_str());
+        }
+}
+
+namespace {
+
+// One frame of `colours` colours, indices that differ from pixel to pixel, interlaced or
+// not, with a transparent index or none. (An index past the table shows black here, where
+// the toolkit's decoder, which crashes on some damaged files, shows what it finds.)
+bool WriteGif(const std::string& path, int width, int height, int colours, bool interlaced, int transparent)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (gif == nullptr)
+        return false;
+    ColorMapObject* map = GifMakeMapObject(colours, nullptr);
+    for (int i = 0; i < colours; i++)
+        map->Colors[i] = {static_cast<GifByteType>(i * 37), static_cast<GifByteType>(255 - i * 11),
+                          static_cast<GifByteType>(i * 5 + 60)};
+    bool written = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
+    if (transparent >= 0) {
+        GraphicsControlBlock control = {};
+        control.TransparentColor = transparent;
+        GifByteType block[4];
+        EGifGCBToExtension(&control, block);
+        written &= EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block) == GIF_OK;
+    }
+    written &= EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) == GIF_OK;
+    std::vector<int> order;
+    const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (interlaced ? 4 : 1); pass++)
+        for (int y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1)
+            order.push_back(y);
+    std::vector<GifPixelType> line(width);
+    for (int y : order) {
+        for (int x = 0; x < width; x++)
+            line[x] = static_cast<GifPixelType>((x * 7 + y * 3 + (x ^ y)) % colours);
+        written &= EGifPutLine(gif, line.data(), width) == GIF_OK;
+    }
+    GifFreeMapObject(map);
+    return EGifCloseFile(gif, &error) == GIF_OK && written;
+}
+
+}
+
+TEST(StreamedDecode, GifFilesGiveTheToolkitsPixels)
+{
+    const struct { const char* name; int colours; bool interlaced; int transparent; } cases[] = {
+        {"2 colours", 2, false, -1},
+        {"16 colours interlaced", 16, true, -1},
+        {"64 colours transparent", 64, false, 5},
+        {"256 colours interlaced transparent", 256, true, 0},
+    };
+    const wxSize sizes[] = {{97, 61}, {5, 3}, {1, 1}};
+    for (const auto& c : cases)
+        for (const wxSize& size : sizes) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+            const std::string path = TempPath("case.gif");
+            ASSERT_TRUE(WriteGif(path, size.x, size.y, c.colours, c.interlaced, c.transparent));
+            ExpectSameAsToolkit(path, wxBITMAP_TYPE_GIF);
             std::remove(path.c_str());
         }
 }

@@ -48,8 +48,9 @@ bool PickedAfterToolkit(const unsigned char* data, size_t size, const PixelPickP
     return DecodeWithToolkit(data, size, type, whole) && PickWholePicture(whole, plan, picture);
 }
 
-// Every format the pre-check vets has its decoder here. The toolkit's GIF, PCX and PNM
-// decoders crash on some damaged files; its PNG, TIFF and GIF ones decode whole pictures.
+// Every format the pre-check vets has its decoder here, given the pick so that a decoder
+// that can keeps only what the pick reads. The toolkit's GIF, PCX and PNM decoders crash on
+// some damaged files, and its PNG and TIFF ones decode whole pictures.
 const struct {
     wxBitmapType type;
     PictureDecoder decode;

@@ -86,8 +86,9 @@ uint16_t Field16(TIFF* tiff, ttag_t tag)
     return value;
 }
 
-// Plain chunky 8-bit RGB or black-on-white grey in strips, upright and without extra
-// samples: libtiff's RGBA conversion copies the samples as they are.
+// Plain chunky 8- or 16-bit RGB or black-on-white grey in strips, upright and without extra
+// samples: libtiff's RGBA conversion copies 8-bit samples as they are, takes the high byte of
+// a 16-bit grey and rounds a 16-bit colour sample to the nearest of 256 levels.
 bool IsPlainStrips(TIFF* tiff)
 {
     uint16_t extraCount = 0;
@@ -96,7 +97,8 @@ bool IsPlainStrips(TIFF* tiff)
     const uint16_t photometric = Field16(tiff, TIFFTAG_PHOTOMETRIC);
     const uint16_t samples = Field16(tiff, TIFFTAG_SAMPLESPERPIXEL);
     const uint16_t compression = Field16(tiff, TIFFTAG_COMPRESSION);
-    return !TIFFIsTiled(tiff) && Field16(tiff, TIFFTAG_BITSPERSAMPLE) == 8 && extraCount == 0 &&
+    const uint16_t bits = Field16(tiff, TIFFTAG_BITSPERSAMPLE);
+    return !TIFFIsTiled(tiff) && (bits == 8 || bits == 16) && extraCount == 0 &&
            Field16(tiff, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_CONTIG &&
            Field16(tiff, TIFFTAG_ORIENTATION) == ORIENTATION_TOPLEFT &&
            compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG &&
@@ -112,11 +114,16 @@ bool ReadPlainStrips(TIFF* tiff, const wxSize& full, const PixelPick& pick, Pick
     const int perStrip = stripRows == 0 || stripRows > static_cast<uint32_t>(full.GetHeight())
                              ? full.GetHeight() : static_cast<int>(stripRows);
     const bool grey = Field16(tiff, TIFFTAG_SAMPLESPERPIXEL) == 1;
+    const bool wide = Field16(tiff, TIFFTAG_BITSPERSAMPLE) == 16;
+    const size_t samples = static_cast<size_t>(full.GetWidth()) * (grey ? 1 : 3);
     const tmsize_t lineBytes = TIFFScanlineSize(tiff);
-    if (!rows.Begin(full, pick, false) || lineBytes < full.GetWidth() * (grey ? 1 : 3))
+    if (!rows.Begin(full, pick, false) || lineBytes < static_cast<tmsize_t>(samples * (wide ? 2 : 1)))
         return false;
-    std::vector<unsigned char> line(static_cast<size_t>(lineBytes));
-    std::vector<unsigned char> rgb(grey ? static_cast<size_t>(full.GetWidth()) * 3 : 0);
+    // 16-bit samples come in the machine's byte order; a row of them is read into uint16s.
+    std::vector<uint16_t> line((static_cast<size_t>(lineBytes) + 1) / 2);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const bool asRead = !grey && !wide;
+    std::vector<unsigned char> rgb(asRead ? 0 : static_cast<size_t>(full.GetWidth()) * 3);
     size_t next = 0;  // the next wanted row of the pick
     while (next < pick.rows.size()) {
         const int wanted = pick.rows[next];
@@ -129,11 +136,11 @@ bool ReadPlainStrips(TIFF* tiff, const wxSize& full, const PixelPick& pick, Pick
                 return false;
             if (!rows.Wants(y))
                 continue;
-            if (grey) {
-                for (int x = 0; x < full.GetWidth(); x++)
-                    std::memset(&rgb[3 * static_cast<size_t>(x)], line[x], 3);
+            for (size_t k = 0; !asRead && k < rgb.size(); k++) {
+                const size_t at = grey ? k / 3 : k;
+                rgb[k] = static_cast<unsigned char>(!wide ? bytes[at] : grey ? line[at] >> 8 : (line[at] + 128) / 257);
             }
-            rows.PutPixels(y, 0, 1, grey ? rgb.data() : line.data(), 3);
+            rows.PutPixels(y, 0, 1, asRead ? bytes : rgb.data(), 3);
         }
     }
     return true;

@@ -403,6 +403,8 @@ TEST(StreamedDecode, TiffFilesGiveTheToolkitsPixels)
         {"grey 4", black, 1, 4, none, contig, 0, 0, 3, topLeft},
         {"grey 1", black, 1, 1, packbits, contig, 0, 0, 0, topLeft},
         {"grey 16", black, 1, 16, deflate, contig, 0, 0, 5, topLeft},
+        {"grey 16 one strip", black, 1, 16, lzw, contig, 0, 0, 0, topLeft},
+        {"rgb 16 one strip deflate", rgb, 3, 16, deflate, contig, 0, 0, 0, topLeft},
         {"grey alpha 8", black, 2, 8, none, contig, EXTRASAMPLE_ASSOCALPHA, 0, 0, topLeft},
         {"palette 8", palette, 1, 8, lzw, contig, 0, 0, 5, topLeft},
         {"palette 8 tiles", palette, 1, 8, lzw, contig, 0, 32, 0, topLeft},

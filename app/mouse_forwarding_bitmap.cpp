@@ -30,6 +30,11 @@ MouseForwardingBitmap::MouseForwardingBitmap(wxWindow* parent, wxWindowID id,
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, wxCLIP_CHILDREN | wxNO_FULL_REPAINT_ON_RESIZE,
            wxString::FromAscii(wxStaticBitmapNameStr));
+    // A paint context takes the window's font and colours: looked up in the toolkit's
+    // style once here, not at every paint.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
+    SetOwnBackgroundColour(GetBackgroundColour());
 }
 
 MouseForwardingBitmap::~MouseForwardingBitmap() = default;

@@ -4,6 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/dynarray.h>
 #include <wx/image.h>
 #include <wx/pen.h>
@@ -11,7 +12,6 @@
 #include <wx/window.h>
 
 class MouseForwardingBitmap;
-struct ReducedPicture;
 
 // One cell of the board view: a bitmap that stands in one slot or slides between two.
 struct BoardCell {
@@ -97,6 +97,9 @@ protected:
     wxRasterOperationMode borderRasterOp;
     BoardCellArray cells;
     wxBitmap* backBuffer;
+    // The tile a redraw copies, selected for the copy alone: a bitmap selected for longer
+    // would not show what is drawn on it meanwhile.
+    wxMemoryDC tileSource;
     MouseForwardingBitmap* display;
 
 private:
@@ -108,7 +111,8 @@ private:
 
     bool SetCellFlag(int i, bool BoardCell::*flag, bool on, bool flush);
     wxSize ThumbnailSize(const wxSize& pictureSize) const;
-    bool SetThumbnail(int i, const ReducedPicture& picture);
+    // The thumbnail image, already of its size, framed in cell i.
+    bool SetThumbnail(int i, const wxImage& image);
     void FillBackBuffer();
     wxBitmap HighlightedBitmap(const wxBitmap& bitmap) const;
 

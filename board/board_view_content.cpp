@@ -43,17 +43,23 @@ wxImage ToGridSize(const wxImage& picture, int width, int height)
 {
     if (picture.GetWidth() == width && picture.GetHeight() == height)
         return picture;
-    return PickPixels(WholePicture(picture), EndKeepingIndices(picture.GetWidth(), width),
-                      EndKeepingIndices(picture.GetHeight(), height));
+    PixelPick pick;
+    pick.columns = EndKeepingIndices(picture.GetWidth(), width);
+    pick.rows = EndKeepingIndices(picture.GetHeight(), height);
+    return PickPixels(WholePicture(picture), pick);
 }
 
 }
 
 bool BoardView::LoadCellPicture(int i, const wxString& path)
 {
-    ReducedPicture picture;
-    const PictureSizeNeed need = [this](const wxSize& full) { return ThumbnailSize(full); };
-    if (!LoadReducedPicture(path, need, picture) || !SetThumbnail(i, picture))
+    wxImage picture;
+    const PixelPickPlan plan = [this](const wxSize& full, PixelPick& pick) {
+        const wxSize size = ThumbnailSize(full);
+        pick = NearestPick(full, size.GetWidth(), size.GetHeight());
+        return true;
+    };
+    if (!IsValidCell(i) || !LoadPickedPicture(path, plan, picture) || !SetThumbnail(i, picture))
         return false;
     cells[i]->name = path;
     return true;
@@ -103,7 +109,9 @@ bool BoardView::SetPicture(int index, const wxImage& picture, int pictureCols, i
         return true;
     }
 
-    return SetThumbnail(index, WholePicture(picture));
+    const wxSize size = ThumbnailSize(picture.GetSize());
+    return SetThumbnail(index, PickPixels(WholePicture(picture),
+                                          NearestPick(picture.GetSize(), size.GetWidth(), size.GetHeight())));
 }
 
 // The thumbnail fills the tile less its margins in the direction that limits it; a picture
@@ -119,14 +127,11 @@ wxSize BoardView::ThumbnailSize(const wxSize& pictureSize) const
     return wxSize(nw < 1 ? 1 : nw, nh < 1 ? 1 : nh);
 }
 
-bool BoardView::SetThumbnail(int i, const ReducedPicture& picture)
+bool BoardView::SetThumbnail(int i, const wxImage& image)
 {
-    if (!IsValidCell(i))
+    if (!IsValidCell(i) || !image.IsOk())
         return false;
-    const wxSize size = ThumbnailSize(picture.fullSize);
-    const wxImage image = ScaleReducedPicture(picture, size.GetWidth(), size.GetHeight());
-    if (!image.IsOk())
-        return false;
+    const wxSize size = image.GetSize();
     wxBitmap scaled(image, wxBITMAP_SCREEN_DEPTH);
     wxBitmap bitmap = BlankBitmap(size.GetWidth() + 2 * frameWidth + 2,
                                   size.GetHeight() + 2 * frameWidth + 2);

@@ -76,10 +76,9 @@ void BoardView::DrawCell(wxDC& dc, int i, bool flush)
             if (moving)
                 dc.DrawRectangle(to);
             const wxBitmap& shown = cell->highlighted ? HighlightedBitmap(cell->bitmap) : cell->bitmap;
-            wxMemoryDC source;
-            source.SelectObjectAsSource(shown);
-            dc.Blit(x, y, bw, bh, &source, 0, 0, wxCOPY, false);
-            source.SelectObject(wxNullBitmap);
+            tileSource.SelectObjectAsSource(shown);
+            dc.Blit(x, y, bw, bh, &tileSource, 0, 0, wxCOPY, false);
+            tileSource.SelectObject(wxNullBitmap);
             dc.DestroyClippingRegion();
         }
 

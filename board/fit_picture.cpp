@@ -3,8 +3,6 @@
 #include "picture/picture_file.h"
 #include "picture/picture_scale.h"
 
-#include <vector>
-
 namespace {
 
 // The board is never narrower than this.
@@ -66,57 +64,29 @@ bool PlanFit(const wxSize& size, int displayWidth, int displayHeight, FitSteps& 
 
 }
 
-bool FitPictureToDisplay(wxImage& image, int displayWidth, int displayHeight)
-{
-    if (!image.IsOk())
-        return false;
-    return FitReducedPicture(WholePicture(image), displayWidth, displayHeight, image);
-}
-
-bool FittedPictureSize(const wxSize& size, int displayWidth, int displayHeight, wxSize& fitted)
+bool FittedPick(const wxSize& size, int displayWidth, int displayHeight, PixelPick& pick)
 {
     FitSteps steps;
     if (!PlanFit(size, displayWidth, displayHeight, steps))
         return false;
-    fitted = steps.Last();
-    return true;
-}
-
-bool FitReducedPicture(const ReducedPicture& picture, int displayWidth, int displayHeight,
-                       wxImage& fitted)
-{
-    FitSteps steps;
-    if (!picture.image.IsOk() || !PlanFit(picture.fullSize, displayWidth, displayHeight, steps))
-        return false;
-    if (steps.count == 1 && picture.reduction == 1) {
-        fitted = picture.image;
-        return true;
-    }
-    std::vector<int> columns = IdentityIndices(steps.Last().GetWidth());
-    std::vector<int> rows = IdentityIndices(steps.Last().GetHeight());
+    pick.columns = IdentityIndices(steps.Last().GetWidth());
+    pick.rows = IdentityIndices(steps.Last().GetHeight());
     for (int k = steps.count - 1; k > 0; k--) {
-        ThroughNearestScale(columns, steps.sizes[k - 1].GetWidth(), steps.sizes[k].GetWidth());
-        ThroughNearestScale(rows, steps.sizes[k - 1].GetHeight(), steps.sizes[k].GetHeight());
+        ThroughNearestScale(pick.columns, steps.sizes[k - 1].GetWidth(), steps.sizes[k].GetWidth());
+        ThroughNearestScale(pick.rows, steps.sizes[k - 1].GetHeight(), steps.sizes[k].GetHeight());
     }
-    wxImage result = PickPixels(picture, columns, rows);
-    if (!result.IsOk())
-        return false;
-    fitted = result;
     return true;
 }
 
 bool LoadFittedPicture(const wxString& path, int displayWidth, int displayHeight,
                        wxImage& picture)
 {
-    // A picture the fitting refuses needs no pixels worth decoding.
-    const PictureSizeNeed need = [displayWidth, displayHeight](const wxSize& full) {
-        wxSize fitted(1, 1);
-        FittedPictureSize(full, displayWidth, displayHeight, fitted);
-        return fitted;
-    };
-    ReducedPicture loaded;
-    return LoadReducedPicture(path, need, loaded) &&
-           FitReducedPicture(loaded, displayWidth, displayHeight, picture);
+    return LoadPickedPicture(
+        path,
+        [displayWidth, displayHeight](const wxSize& full, PixelPick& pick) {
+            return FittedPick(full, displayWidth, displayHeight, pick);
+        },
+        picture);
 }
 
 int AspectClass(const wxImage& image)

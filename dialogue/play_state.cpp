@@ -137,7 +137,8 @@ void PlayState::SyncView(bool slide)
         if (!slide) {
             view->MoveCell(t, i, true);
         } else if (view->MoveCell(t, i, false)) {
-            animator->AddJob(t, StartCellMove, AnimStep, i, SlideMilliseconds, -1, true);
+            // The first slide starts at the animator's next tick; the others wait their turn.
+            animator->AddJob(t, StartCellMove, AnimStep, i, SlideMilliseconds, sliding ? -1 : 0, true);
             sliding = true;
             PlayPrompt("tol.wav");
         }

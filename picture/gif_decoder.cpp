@@ -1,5 +1,6 @@
 #include "picture/gif_decoder.h"
 
+#include "picture/picked_rows.h"
 #include "picture/picture_check.h"
 
 #include <gif_lib.h>
@@ -71,7 +72,9 @@ std::vector<int> RowOrder(int height, bool interlaced)
     return rows;
 }
 
-bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
+// Each row the pick reads goes through the colour table straight into the picked picture;
+// an index past the table gives black, the transparent index alpha 0.
+bool DecodeFrame(GifFileType* gif, int transparent, const PixelPickPlan& plan, wxImage& picture)
 {
     if (DGifGetImageDesc(gif) != GIF_OK)
         return false;
@@ -80,41 +83,39 @@ bool DecodeFrame(GifFileType* gif, int transparent, wxImage& image)
     if (colours == nullptr || colours->Colors == nullptr || width <= 0 || height <= 0 ||
         !PictureSizeAllowed(width, height))
         return false;
-    wxImage frame(width, height, true);
-    if (!frame.IsOk())
+    const wxSize full(width, height);
+    PixelPick pick;
+    PickedRows rows;
+    if (!plan(full, pick) || !rows.Begin(full, pick, true))
         return false;
-    unsigned char* rgb = frame.GetData();
-    unsigned char* alpha = nullptr;  // made at the first transparent pixel
     std::vector<GifPixelType> line(width);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * 4);
     for (int y : RowOrder(height, gif->Image.Interlace)) {
         if (DGifGetLine(gif, line.data(), width) != GIF_OK)
             return false;
-        const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+        if (!rows.Wants(y))
+            continue;
         for (int x = 0; x < width; x++) {
             const int index = line[x];
-            if (index < colours->ColorCount) {
-                const GifColorType& c = colours->Colors[index];
-                unsigned char* out = rgb + 3 * (rowStart + x);
-                out[0] = c.Red;
-                out[1] = c.Green;
-                out[2] = c.Blue;
-            }
-            if (index == transparent) {
-                if (alpha == nullptr) {
-                    frame.SetAlpha();
-                    alpha = frame.GetAlpha();
-                    std::memset(alpha, wxIMAGE_ALPHA_OPAQUE, static_cast<std::size_t>(width) * height);
-                }
-                alpha[rowStart + x] = wxIMAGE_ALPHA_TRANSPARENT;
-            }
+            unsigned char* out = &rgba[4 * static_cast<std::size_t>(x)];
+            const GifColorType black = {0, 0, 0};
+            const GifColorType& c = index < colours->ColorCount ? colours->Colors[index] : black;
+            out[0] = c.Red;
+            out[1] = c.Green;
+            out[2] = c.Blue;
+            out[3] = index == transparent ? wxIMAGE_ALPHA_TRANSPARENT : wxIMAGE_ALPHA_OPAQUE;
         }
+        rows.PutPixels(y, 0, 1, rgba.data(), 4);
     }
-    image = frame;
+    wxImage picked = rows.Finish();
+    if (!picked.IsOk())
+        return false;
+    picture = picked;
     return true;
 }
 }
 
-bool DecodeGif(const unsigned char* data, std::size_t size, wxImage& image)
+bool DecodeGif(const unsigned char* data, std::size_t size, const PixelPickPlan& plan, wxImage& picture)
 {
     MemorySource source{data, size, 0};
     int error = 0;
@@ -128,7 +129,7 @@ bool DecodeGif(const unsigned char* data, std::size_t size, wxImage& image)
         if (DGifGetRecordType(gif, &type) != GIF_OK)
             return false;
         if (type == IMAGE_DESC_RECORD_TYPE)
-            return DecodeFrame(gif, transparent, image);
+            return DecodeFrame(gif, transparent, plan, picture);
         if (type == EXTENSION_RECORD_TYPE) {
             if (!ReadExtension(gif, transparent))
                 return false;

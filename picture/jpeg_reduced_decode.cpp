@@ -92,8 +92,10 @@ JpegDecodeResult DecodeJpegReduced(const unsigned char* data, size_t size,
         if (d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK) {
             result = JpegDecodeResult::LeftToToolkit;
         } else if (PictureSizeAllowed(d.info.image_width, d.info.image_height)) {
-            const int reduction = need ? JpegReductionFor(full, need(full)) : 1;
-            if (ReadPixels(d, reduction)) {
+            wxSize needed = full;
+            const bool wanted = !need || need(full, needed);
+            const int reduction = JpegReductionFor(full, needed);
+            if (wanted && ReadPixels(d, reduction)) {
                 picture.image = wxImage(static_cast<int>(d.info.output_width),
                                         static_cast<int>(d.info.output_height), d.pixels, false);
                 d.pixels = nullptr;

@@ -16,8 +16,10 @@ enum class JpegDecodeResult {
 int JpegReductionFor(const wxSize& full, const wxSize& needed);
 
 // Decodes JPEG data with the decoder's own scaling to the reduction that JpegReductionFor
-// gives for the size `need` asks; at full size when need is empty. The pixels are written
-// straight into the image, with no cleared buffer first.
+// gives for the size `need` asks; at full size when need is empty, refused when need
+// refuses. The pixels are written straight into the image, with no cleared buffer first.
+// A reduced pixel is the decoder's value for its block of full pixels, close to their
+// average: not a sample of the full picture that a nearest-neighbour pick would take.
 JpegDecodeResult DecodeJpegReduced(const unsigned char* data, size_t size,
                                    const PictureSizeNeed& need, ReducedPicture& picture);
 

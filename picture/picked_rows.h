@@ -23,14 +23,24 @@ public:
     // has alpha (otherwise alpha is ignored and may be null).
     void Put(int y, const unsigned char* rgb, const unsigned char* alpha);
 
-    // The picked picture; invalid unless every wanted row was put.
+    // Some pixels of full row y, interleaved RGB (channels 3) or RGBA (channels 4): those of
+    // columns firstColumn, firstColumn + columnStep, … to the row's end, as an interlaced
+    // file's pass holds them (firstColumn 0 and columnStep 1 for a whole row).
+    void PutPixels(int y, int firstColumn, int columnStep, const unsigned char* pixels, int channels);
+
+    // The picked picture; invalid unless every pixel of every wanted row was put.
     wxImage Finish();
 
 private:
     wxSize full;
     PixelPick pick;
     wxImage result;
-    std::vector<bool> rowPut;
+    std::vector<unsigned char> pixelPut;  // one flag a result pixel
+
+    // The result rows that read full row y: [first, last).
+    bool ResultRows(int y, size_t& first, size_t& last) const;
+    // Result rows first + 1 … last − 1 become copies of result row first.
+    void CopyRow(size_t first, size_t last);
 };
 
 #endif

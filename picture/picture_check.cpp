@@ -176,25 +176,84 @@ bool CheckBmp(Bytes b)
            ReadBmpRuns(b.data, b.size, layout, nullptr);
 }
 
-// The first directory's width and height tags (the decoder reads that directory).
+// The most bytes one byte of TIFF strip or tile data gives, by compression: none; PackBits
+// (two bytes give at most 128); LZW (a code of at least 9 bits gives at most 4096 bytes);
+// deflate (at most 1032); JPEG (a block of 8 x 8 samples takes at least two bits). Zero for
+// the compressions without a small bound.
+unsigned long long TiffExpansion(unsigned compression)
+{
+    switch (compression) {
+    case 1: return 1;
+    case 32773: return 64;
+    case 5: return 4096 * 8 / 9 + 1;
+    case 8:
+    case 32946: return 1032;
+    case 7: return 64 * 8 / 2;
+    default: return 0;
+    }
+}
+
+// One entry of a TIFF directory, with its values inline or at an offset.
+struct TiffEntry {
+    unsigned type = 0;
+    unsigned long long count = 0;
+    size_t values = 0;  // where the values are
+};
+
+// The first directory's size, layout and strips or tiles: every piece of data must lie in
+// the file, and the pieces together must be able to give the bytes the declared size needs
+// (libtiff allocates for the declared size before it reads the data).
 bool CheckTiff(Bytes b)
 {
-    bool little = b.U8(0) == 'I';
+    const bool little = b.U8(0) == 'I';
     auto u16 = [&](size_t at) { return little ? b.LE16(at) : b.BE16(at); };
     auto u32 = [&](size_t at) { return little ? b.LE32(at) : b.BE32(at); };
-    uint32_t directory = u32(4);
-    unsigned entries = u16(directory);
-    unsigned long long width = 0, height = 0;
+    const size_t directory = u32(4);
+    const unsigned entries = u16(directory);
+    TiffEntry tags[6];  // width, height, bits, compression, samples, planes
+    TiffEntry offsets, counts;
+    const unsigned wanted[6] = {256, 257, 258, 259, 277, 284};
     for (unsigned i = 0; i < entries && !b.bad; i++) {
-        size_t entry = directory + 2 + 12 * size_t(i);
-        unsigned tag = u16(entry), type = u16(entry + 2);
-        unsigned long long value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : 0;
-        if (tag == 256)
-            width = value;
-        else if (tag == 257)
-            height = value;
+        const size_t at = directory + 2 + 12 * size_t(i);
+        TiffEntry entry;
+        entry.type = u16(at + 2);
+        entry.count = u32(at + 4);
+        const unsigned width = entry.type == 3 ? 2 : entry.type == 4 ? 4 : 0;
+        if (width == 0)
+            continue;
+        entry.values = entry.count * width <= 4 ? at + 8 : u32(at + 8);
+        if (!b.Has(entry.values, entry.count * width))
+            return false;
+        const unsigned tag = u16(at);
+        for (int k = 0; k < 6; k++)
+            if (tag == wanted[k])
+                tags[k] = entry;
+        if (tag == 273 || tag == 324)
+            offsets = entry;
+        if (tag == 279 || tag == 325)
+            counts = entry;
     }
-    return !b.bad && PictureSizeAllowed(width, height);
+    auto value = [&](const TiffEntry& entry, unsigned long long k, unsigned long long absent) {
+        if (entry.count <= k)
+            return absent;
+        const size_t at = entry.values + size_t(k) * (entry.type == 3 ? 2 : 4);
+        return static_cast<unsigned long long>(entry.type == 3 ? u16(at) : u32(at));
+    };
+    const unsigned long long width = value(tags[0], 0, 0), height = value(tags[1], 0, 0);
+    const unsigned long long bits = value(tags[2], 0, 1), samples = value(tags[4], 0, 1);
+    if (b.bad || !PictureSizeAllowed(width, height) || bits == 0 || bits > 64 || samples == 0 || samples > 64 ||
+        offsets.count == 0 || offsets.count != counts.count)
+        return false;
+    unsigned long long data = 0;
+    for (unsigned long long k = 0; k < counts.count; k++) {
+        const unsigned long long offset = value(offsets, k, 0), count = value(counts, k, 0);
+        if (offset > b.size || count > b.size - offset)
+            return false;
+        data += count;
+    }
+    const unsigned long long expansion = TiffExpansion(static_cast<unsigned>(value(tags[3], 0, 1)));
+    const unsigned long long needed = width * samples * bits / 8 * height;
+    return !b.bad && (expansion == 0 || data * expansion >= needed);
 }
 
 // Run-length data must hold every byte of every plane of every row.

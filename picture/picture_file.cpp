@@ -4,134 +4,115 @@
 #include "app/resource_images.h"
 #include "picture/bmp_decoder.h"
 #include "picture/gif_decoder.h"
-#include "picture/jpeg_reduced_decode.h"
+#include "picture/jpeg_decoder.h"
+#include "picture/mapped_file.h"
 #include "picture/pcx_decoder.h"
 #include "picture/picture_background.h"
 #include "picture/picture_check.h"
+#include "picture/picture_scale.h"
+#include "picture/png_decoder.h"
 #include "picture/pnm_decoder.h"
+#include "picture/tiff_decoder.h"
 #include "platform/file_names.h"
 
-#include <wx/ffile.h>
-#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
 const wxString ResourcePrefix = wxS("resource\\");
 
 // No picture file worth showing is larger; bigger files are not read at all.
-const wxFileOffset MaxPictureFileBytes = 256 * 1024 * 1024;
+const size_t MaxPictureFileBytes = 256 * 1024 * 1024;
 
-bool LoadResourcePicture(const wxString& name, wxImage& image)
+// The handlers recognise a format by its first bytes; none looks further than this.
+const size_t SignatureBytes = 4096;
+
+typedef bool (*PictureDecoder)(const unsigned char* data, size_t size, const PixelPickPlan& plan,
+                               wxImage& picture);
+
+// A decoder of whole pictures, then the pick.
+template <bool (*decode)(const unsigned char*, size_t, wxImage&)>
+bool PickedAfter(const unsigned char* data, size_t size, const PixelPickPlan& plan, wxImage& picture)
+{
+    wxImage whole;
+    return decode(data, size, whole) && PickWholePicture(whole, plan, picture);
+}
+
+// Every format the pre-check vets has its decoder here, given the pick so that a decoder
+// that can keeps only what the pick reads. The toolkit's GIF, PCX and PNM decoders crash on
+// some damaged files, its BMP one on damaged runs, and its PNG and TIFF ones decode whole
+// pictures.
+const struct {
+    wxBitmapType type;
+    PictureDecoder decode;
+} Decoders[] = {
+    {wxBITMAP_TYPE_JPEG, DecodeJpeg},
+    {wxBITMAP_TYPE_PNG, DecodePng},
+    {wxBITMAP_TYPE_TIFF, DecodeTiff},
+    {wxBITMAP_TYPE_GIF, DecodeGif},
+    {wxBITMAP_TYPE_PCX, PickedAfter<DecodePcx>},
+    {wxBITMAP_TYPE_PNM, PickedAfter<DecodePnm>},
+    {wxBITMAP_TYPE_BMP, DecodeBmp},
+};
+
+bool LoadResourcePicture(const wxString& name, const PixelPickPlan& plan, wxImage& picture)
 {
     std::unique_ptr<wxBitmap> bitmap(LoadResourceBitmap(name));
-    if (!bitmap->IsOk())
-        return false;
-    wxImage loaded = bitmap->ConvertToImage();
-    if (!loaded.IsOk())
-        return false;
-    image = loaded;
-    return true;
+    return bitmap->IsOk() && PickWholePicture(bitmap->ConvertToImage(), plan, picture);
 }
 
-// Only regular files are opened: a pipe or device would block or never end. The path's
-// bytes on disk are opened, whatever they decode to.
-bool ReadRegularFile(const wxString& path, std::vector<unsigned char>& bytes)
-{
-    const std::string name = PathOnDisk(path);
-    struct stat status;
-    if (name.empty() || stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    if (status.st_size <= 0 || status.st_size > MaxPictureFileBytes)
-        return false;
-    wxFFile file(fopen(name.c_str(), "rb"));
-    if (!file.IsOpened())
-        return false;
-    bytes.resize(static_cast<size_t>(status.st_size));
-    return file.Read(bytes.data(), bytes.size()) == bytes.size();
-}
-
-// Every pixel of the picture.
-bool PickWhole(const wxSize& fullSize, PixelPick& pick)
-{
-    pick = NearestPick(fullSize, fullSize.GetWidth(), fullSize.GetHeight());
-    return true;
-}
-
-// The handler that loading with wxBITMAP_TYPE_ANY would pick: the first that recognises
-// the data.
-wxImageHandler* HandlerFor(const std::vector<unsigned char>& bytes)
+// The type that loading with wxBITMAP_TYPE_ANY would take: that of the first handler that
+// recognises the data.
+wxBitmapType TypeOf(const unsigned char* data, size_t size)
 {
     for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node;
          node = node->GetNext()) {
         wxImageHandler* handler = static_cast<wxImageHandler*>(node->GetData());
-        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        wxMemoryInputStream stream(data, size < SignatureBytes ? size : SignatureBytes);
         if (handler->CanRead(stream))
-            return handler;
+            return handler->GetType();
     }
-    return nullptr;
+    return wxBITMAP_TYPE_INVALID;
 }
 
-bool LoadPictureFile(const wxString& path, const PictureSizeNeed& need, ReducedPicture& picture)
+// The file is mapped, not read: a decoder that streams touches only the pages it needs.
+// The path's bytes on disk are opened, whatever they decode to.
+bool LoadPictureFile(const wxString& path, const PixelPickPlan& plan, wxImage& picture)
 {
-    std::vector<unsigned char> bytes;
-    if (!ReadRegularFile(path, bytes))
+    MappedFile file;
+    if (!file.Open(PathOnDisk(path), MaxPictureFileBytes))
         return false;
-    wxImageHandler* handler = HandlerFor(bytes);
-    if (handler == nullptr || !IsPictureDataSound(bytes.data(), bytes.size(), handler->GetType()))
+    const wxBitmapType type = TypeOf(file.Data(), file.Size());
+    if (!IsPictureDataSound(file.Data(), file.Size(), type))
         return false;
-    if (handler->GetType() == wxBITMAP_TYPE_JPEG) {
-        const JpegDecodeResult jpeg = DecodeJpegReduced(bytes.data(), bytes.size(), need, picture);
-        if (jpeg != JpegDecodeResult::LeftToToolkit)
-            return jpeg == JpegDecodeResult::Decoded;
+    // The pre-check's pages are given back: a decoder that stops early never reads them again.
+    file.Release(file.Size());
+    for (const auto& decoder : Decoders) {
+        if (decoder.type != type)
+            continue;
+        wxImage decoded;
+        if (!decoder.decode(file.Data(), file.Size(), plan, decoded) || file.Cut())
+            return false;
+        picture = decoded;
+        return true;
     }
-    // The toolkit's BMP, GIF, PCX and PNM decoders crash on some damaged files.
-    if (handler->GetType() == wxBITMAP_TYPE_BMP)
-        return DecodeBmp(bytes.data(), bytes.size(), PickWhole, picture.image);
-    if (handler->GetType() == wxBITMAP_TYPE_GIF)
-        return DecodeGif(bytes.data(), bytes.size(), picture.image);
-    if (handler->GetType() == wxBITMAP_TYPE_PCX)
-        return DecodePcx(bytes.data(), bytes.size(), picture.image);
-    if (handler->GetType() == wxBITMAP_TYPE_PNM)
-        return DecodePnm(bytes.data(), bytes.size(), picture.image);
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage loaded;
-    if (!loaded.LoadFile(stream, handler->GetType()) || !loaded.IsOk())
-        return false;
-    picture.image = loaded;
-    return true;
+    return false;
 }
 
 }
 
-bool LoadReducedPicture(const wxString& path, const PictureSizeNeed& need, ReducedPicture& picture)
+bool LoadPickedPicture(const wxString& path, const PixelPickPlan& plan, wxImage& picture)
 {
     wxLogNull quiet;
-    ReducedPicture loaded;
+    wxImage picked;
     const bool read = path.StartsWith(ResourcePrefix)
-                          ? LoadResourcePicture(path.Mid(ResourcePrefix.length()), loaded.image)
-                          : LoadPictureFile(path, need, loaded);
-    if (!read || !FlattenOntoBackground(loaded.image, LightYellowRgb()))
+                          ? LoadResourcePicture(path.Mid(ResourcePrefix.length()), plan, picked)
+                          : LoadPictureFile(path, plan, picked);
+    if (!read || !FlattenOntoBackground(picked, LightYellowRgb()))
         return false;
-    if (loaded.reduction == 1)
-        loaded.fullSize = loaded.image.GetSize();
-    picture = loaded;
-    return true;
-}
-
-bool LoadPictureImage(const wxString& path, wxImage& image)
-{
-    ReducedPicture picture;
-    if (!LoadReducedPicture(path, PictureSizeNeed(), picture))
-        return false;
-    image = picture.image;
+    picture = picked;
     return true;
 }

@@ -1,19 +1,16 @@
 #ifndef PIROLDA_PICTURE_PICTURE_FILE_H
 #define PIROLDA_PICTURE_PICTURE_FILE_H
 
-#include "picture/reduced_picture.h"
+#include "picture/pixel_pick.h"
 
 #include <wx/image.h>
 #include <wx/string.h>
 
-// Loads a picture by path: "resource\name" is the program's bitmap resource of that name,
-// any other path a file in a format the image handlers know. A missing, cut-off, broken or
-// oversized file gives false and leaves the image as it was; nothing is reported. A picture
-// with transparent parts comes composited over the light-yellow background.
-bool LoadPictureImage(const wxString& path, wxImage& image);
-
-// LoadPictureImage, but a JPEG file is decoded at the smallest of its reduced scales that
-// still gives at least the size `need` asks for its full size.
-bool LoadReducedPicture(const wxString& path, const PictureSizeNeed& need, ReducedPicture& picture);
+// Loads a picture by path, picked as the plan asks for its full (upright) size:
+// "resource\name" is the program's bitmap resource of that name, any other path a file
+// in one of the formats the pre-check vets. Transparent parts come composited over the
+// light-yellow background. A missing, cut-off, broken or oversized file, or one the plan
+// refuses, gives false and leaves the picture as it was; nothing is reported.
+bool LoadPickedPicture(const wxString& path, const PixelPickPlan& plan, wxImage& picture);
 
 #endif

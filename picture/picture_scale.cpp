@@ -1,8 +1,5 @@
 #include "picture/picture_scale.h"
 
-#include "picture/pixel_pick.h"
-
-#include <algorithm>
 #include <cstring>
 
 std::vector<int> IdentityIndices(int count)
@@ -19,23 +16,21 @@ void ThroughNearestScale(std::vector<int>& indices, int from, int to)
         i = NearestSource(i, from, to);
 }
 
-wxImage PickPixels(const ReducedPicture& picture, const std::vector<int>& columns,
-                   const std::vector<int>& rows)
+wxImage PickPixels(const ReducedPicture& picture, const PixelPick& pick, int orientation)
 {
     const wxImage& source = picture.image;
-    const int width = static_cast<int>(columns.size());
-    const int height = static_cast<int>(rows.size());
-    if (!source.IsOk() || width <= 0 || height <= 0 || picture.reduction < 1)
+    const int reduction = picture.reduction;
+    if (!source.IsOk() || reduction < 1 ||
+        !PickFits(pick, OrientedSize(picture.fullSize, orientation)) ||
+        (picture.fullSize.GetWidth() - 1) / reduction >= source.GetWidth() ||
+        (picture.fullSize.GetHeight() - 1) / reduction >= source.GetHeight())
         return wxImage();
-    const auto [lowColumn, highColumn] = std::minmax_element(columns.begin(), columns.end());
-    const auto [lowRow, highRow] = std::minmax_element(rows.begin(), rows.end());
-    if (*lowColumn < 0 || *lowRow < 0 || *highColumn / picture.reduction >= source.GetWidth() ||
-        *highRow / picture.reduction >= source.GetHeight())
-        return wxImage();
+    const int width = static_cast<int>(pick.columns.size());
+    const int height = static_cast<int>(pick.rows.size());
     wxImage result(width, height, false);
     if (!result.IsOk())
         return wxImage();
-    const int sourceWidth = source.GetWidth();
+    const size_t sourceWidth = static_cast<size_t>(source.GetWidth());
     const unsigned char* from = source.GetData();
     unsigned char* to = result.GetData();
     const unsigned char* fromAlpha = source.HasAlpha() ? source.GetAlpha() : nullptr;
@@ -45,9 +40,9 @@ wxImage PickPixels(const ReducedPicture& picture, const std::vector<int>& column
         toAlpha = result.GetAlpha();
     }
     for (int y = 0; y < height; y++) {
-        const size_t row = static_cast<size_t>(rows[y] / picture.reduction) * sourceWidth;
         for (int x = 0; x < width; x++) {
-            const size_t at = row + columns[x] / picture.reduction;
+            const wxPoint stored = StoredPixel(pick.columns[x], pick.rows[y], picture.fullSize, orientation);
+            const size_t at = static_cast<size_t>(stored.y / reduction) * sourceWidth + stored.x / reduction;
             std::memcpy(to, from + 3 * at, 3);
             to += 3;
             if (toAlpha != nullptr)
@@ -59,10 +54,14 @@ wxImage PickPixels(const ReducedPicture& picture, const std::vector<int>& column
     return result;
 }
 
-wxImage ScaleReducedPicture(const ReducedPicture& picture, int width, int height)
+bool PickWholePicture(const wxImage& whole, const PixelPickPlan& plan, wxImage& picked)
 {
-    width = width < 1 ? 1 : width;
-    height = height < 1 ? 1 : height;
-    const PixelPick pick = NearestPick(picture.fullSize, width, height);
-    return PickPixels(picture, pick.columns, pick.rows);
+    PixelPick pick;
+    if (!whole.IsOk() || !plan(whole.GetSize(), pick))
+        return false;
+    wxImage result = PickPixels(WholePicture(whole), pick);
+    if (!result.IsOk())
+        return false;
+    picked = result;
+    return true;
 }

@@ -1,6 +1,8 @@
 #ifndef PIROLDA_PICTURE_PICTURE_SCALE_H
 #define PIROLDA_PICTURE_PICTURE_SCALE_H
 
+#include "picture/pixel_pick.h"
+#include "picture/picture_orientation.h"
 #include "picture/reduced_picture.h"
 
 #include <vector>
@@ -20,14 +22,15 @@ std::vector<int> IdentityIndices(int count);
 // applied for the last of several scales first, it composes them into one table.
 void ThroughNearestScale(std::vector<int>& indices, int from, int to);
 
-// A columns.size() × rows.size() picture whose pixel (x, y) is the full picture's pixel
-// (columns[x], rows[y]), read from the reduced pixels that stand for it; the alpha channel
-// and the mask colour are kept. Invalid when the picture is invalid or cannot be made.
-wxImage PickPixels(const ReducedPicture& picture, const std::vector<int>& columns,
-                   const std::vector<int>& rows);
+// The picked picture of the full picture turned upright by the orientation: its pixel
+// (x, y) is the upright picture's pixel (pick.columns[x], pick.rows[y]), read from the
+// reduced pixels that stand for it; the alpha channel and the mask colour are kept. Invalid
+// when the picture is invalid, the pick does not fit the upright size or it cannot be made.
+wxImage PickPixels(const ReducedPicture& picture, const PixelPick& pick,
+                   int orientation = UprightOrientation);
 
-// The full picture scaled to width × height by nearest neighbour, without smoothing; a
-// size below one pixel becomes one pixel.
-wxImage ScaleReducedPicture(const ReducedPicture& picture, int width, int height);
+// A whole picture (upright, at full size) picked by the plan; false when the plan refuses
+// it or the result cannot be made.
+bool PickWholePicture(const wxImage& whole, const PixelPickPlan& plan, wxImage& picked);
 
 #endif

@@ -26,8 +26,9 @@ inline ReducedPicture WholePicture(const wxImage& image)
     return whole;
 }
 
-// Given a picture's full size, the size its user needs it in; a decoder that can decode at
-// a reduced scale takes the smallest scale that still gives at least that size.
-typedef std::function<wxSize(const wxSize& fullSize)> PictureSizeNeed;
+// Given a picture's full size, the size its user needs it in (false refuses the picture); a
+// decoder that can decode at a reduced scale takes the smallest scale that still gives at
+// least that size.
+typedef std::function<bool(const wxSize& fullSize, wxSize& needed)> PictureSizeNeed;
 
 #endif

@@ -1,8 +1,7 @@
 // Picture bytes through the loaders a picture file takes (the header check, then the
-// decoder of its format): reduced and scaled as a thumbnail, and fitted as the board picture.
+// decoder of its format): picked as a thumbnail, and fitted as the board picture.
 #include "board/fit_picture.h"
 #include "picture/picture_file.h"
-#include "picture/picture_scale.h"
 
 #include <wx/image.h>
 #include <wx/init.h>
@@ -37,10 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ftruncate(pictureFile, 0) != 0 || pwrite(pictureFile, data, size, 0) != static_cast<ssize_t>(size))
         std::abort();
     const wxString path = wxString::FromUTF8(picturePath.c_str());
-    ReducedPicture picture;
-    if (!LoadReducedPicture(path, [](const wxSize&) { return wxSize(140, 105); }, picture))
+    wxImage thumbnail;
+    const PixelPickPlan plan = [](const wxSize& full, PixelPick& pick) {
+        pick = NearestPick(full, 140, 105);
+        return true;
+    };
+    if (!LoadPickedPicture(path, plan, thumbnail))
         return 0;
-    if (!ScaleReducedPicture(picture, 140, 105).IsOk())
+    if (thumbnail.GetSize() != wxSize(140, 105))
         std::abort();
     wxImage board;
     LoadFittedPicture(path, 1024, 768, board);

@@ -2,13 +2,15 @@
 // shapes.
 #include "board/board_view.h"
 #include "board/fit_picture.h"
-#include "picture/picture_file.h"
+#include "picture/picture_scale.h"
+#include "tests/support/whole_picture.h"
 
 #include "app/drawing_objects.h"
 #include "tests/support/gui_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 
@@ -164,7 +166,7 @@ TEST_F(PictureFilesTest, AJpegThumbnailHasTheFullPicturesSizeAndNearlyItsPixels)
         SCOPED_TRACE(size.width);
         const wxString path = Save(Photo(size.width, size.height), "photo.jpg", wxBITMAP_TYPE_JPEG);
         wxImage full;
-        ASSERT_TRUE(LoadPictureImage(path, full));
+        ASSERT_TRUE(LoadWholePicture(path, full));
         ASSERT_TRUE(view->SetPicture(1, full, -1, -1));
         const wxImage fromFull = view->CellImage(1);
         ASSERT_TRUE(view->SetCellPicture(0, path));
@@ -183,8 +185,10 @@ TEST_F(PictureFilesTest, AJpegPictureForTheGameHasTheFittedSizeAndNearlyItsPixel
         SCOPED_TRACE(c.width);
         const wxString path = Save(Photo(c.width, c.height), "game.jpg", wxBITMAP_TYPE_JPEG);
         wxImage full;
-        ASSERT_TRUE(LoadPictureImage(path, full));
-        ASSERT_TRUE(FitPictureToDisplay(full, c.displayWidth, c.displayHeight));
+        ASSERT_TRUE(LoadWholePicture(path, full));
+        PixelPick pick;
+        ASSERT_TRUE(FittedPick(full.GetSize(), c.displayWidth, c.displayHeight, pick));
+        full = PickPixels(WholePicture(full), pick);
         wxImage fitted;
         ASSERT_TRUE(LoadFittedPicture(path, c.displayWidth, c.displayHeight, fitted));
         ASSERT_EQ(fitted.GetSize(), full.GetSize());
@@ -209,4 +213,84 @@ TEST_F(PictureFilesTest, ThinPicturesAreFittedOrRefused)
             EXPECT_EQ(Pixel(picture, 459, 913), Rgb(90, 140, 30));
         }
     }
+}
+
+namespace {
+
+// Which of the oriented photos' four colours a pixel is nearest to: red top left, green top
+// right, blue bottom left, white bottom right.
+char Quadrant(const wxImage& image, int x, int y)
+{
+    const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+    if (r > 160 && g > 160 && b > 160)
+        return 'w';
+    return r > 160 && g < 96 && b < 96 ? 'r' : g > 160 && r < 96 && b < 96 ? 'g' : b > 160 && r < 96 && g < 96 ? 'b' : '?';
+}
+
+// The four quadrants' colours of a picture (or of the part of it at left, top of that size).
+std::string Quadrants(const wxImage& image, int left, int top, int width, int height)
+{
+    std::string seen;
+    for (int row = 0; row < 2; row++)
+        for (int column = 0; column < 2; column++)
+            seen += Quadrant(image, left + width * (2 * column + 1) / 4, top + height * (2 * row + 1) / 4);
+    return seen;
+}
+
+wxString OrientedPhoto(int orientation)
+{
+    const char* source = std::getenv("PIROLDA_SOURCE_DIR");
+    return wxString::FromUTF8(source ? source : ".") +
+           wxString::Format(wxS("/tests/data/pictures/oriented-%d.jpg"), orientation);
+}
+
+}
+
+// A photo stored turned, as a phone stores it, shows upright in the list and on the board
+// whatever its Exif orientation.
+TEST_F(PictureFilesTest, PhotosShowUprightByTheirOrientation)
+{
+    ChoiceGrid();
+    for (int orientation = 1; orientation <= 8; orientation++) {
+        SCOPED_TRACE(orientation);
+        const wxString path = OrientedPhoto(orientation);
+        wxImage board;
+        ASSERT_TRUE(LoadFittedPicture(path, 1280, 1024, board));
+        EXPECT_EQ(board.GetSize(), wxSize(460, 345));
+        EXPECT_EQ(Quadrants(board, 0, 0, 460, 345), "rgbw");
+        ASSERT_TRUE(view->SetCellPicture(0, path));
+        const wxImage cell = view->CellImage(0);  // the thumbnail inside a frame of 4 pixels
+        EXPECT_GT(cell.GetWidth(), cell.GetHeight());
+        EXPECT_EQ(Quadrants(cell, 4, 4, cell.GetWidth() - 8, cell.GetHeight() - 8), "rgbw");
+        view->SetCellName(0, wxString());
+    }
+}
+
+// A phone photo stored 900 x 1200, turned a quarter: shown 1200 x 900, its pixels those of
+// the stored picture turned clockwise.
+TEST_F(PictureFilesTest, AQuarterTurnedPhotoShowsTurnedAtItsSize)
+{
+    wxFile fixture(OrientedPhoto(6));
+    ASSERT_TRUE(fixture.IsOpened());
+    std::string tagged(static_cast<size_t>(fixture.Length()), '\0');
+    ASSERT_EQ(fixture.Read(&tagged[0], tagged.size()), static_cast<ssize_t>(tagged.size()));
+    const size_t exifLength = 2 + (static_cast<unsigned char>(tagged[4]) << 8 | static_cast<unsigned char>(tagged[5]));
+    ASSERT_EQ(tagged.substr(2, 2), "\xff\xe1");
+    const wxString plain = Save(Photo(900, 1200), "plain.jpg", wxBITMAP_TYPE_JPEG);
+    wxFile plainFile(plain);
+    std::string photo(static_cast<size_t>(plainFile.Length()), '\0');
+    ASSERT_EQ(plainFile.Read(&photo[0], photo.size()), static_cast<ssize_t>(photo.size()));
+    photo.insert(2, tagged.substr(2, exifLength));
+    const wxString path = Dir + wxS("/turned.jpg");
+    wxFile turned(path, wxFile::write);
+    ASSERT_TRUE(turned.Write(photo.data(), photo.size()));
+    turned.Close();
+
+    wxImage stored(plain, wxBITMAP_TYPE_JPEG);
+    ASSERT_TRUE(stored.IsOk());
+    const wxImage upright = stored.Rotate90(true);
+    wxImage board;
+    ASSERT_TRUE(LoadFittedPicture(path, 1280, 1024, board));
+    ASSERT_EQ(board.GetSize(), wxSize(1200, 900));
+    EXPECT_EQ(MeanDistance(board, upright), 0.0);
 }

@@ -1,6 +1,6 @@
 // Damaged picture files load as "no picture": never a crash, a hang or a huge allocation.
 #include "board/board_view.h"
-#include "picture/picture_file.h"
+#include "tests/support/whole_picture.h"
 
 #include "app/drawing_objects.h"
 
@@ -221,7 +221,7 @@ TEST_F(PictureLoad, SoundFilesOfEveryFormatLoad)
     };
     for (const PictureFile& file : files) {
         wxImage image;
-        EXPECT_TRUE(LoadPictureImage(Write(file), image)) << file.name;
+        EXPECT_TRUE(LoadWholePicture(Write(file), image)) << file.name;
         EXPECT_EQ(image.GetWidth(), 64) << file.name;
         EXPECT_EQ(image.GetHeight(), 48) << file.name;
     }
@@ -250,7 +250,7 @@ TEST_F(PictureLoad, LosslessFormatsKeepEveryPixel)
                                  std::pair{"bmp", wxBITMAP_TYPE_BMP}, std::pair{"pcx", wxBITMAP_TYPE_PCX},
                                  std::pair{"pnm", wxBITMAP_TYPE_PNM}}) {
             wxImage image;
-            EXPECT_TRUE(LoadPictureImage(Write({std::string("lossless.") + ext, Encode(picture, type)}), image)) << ext;
+            EXPECT_TRUE(LoadWholePicture(Write({std::string("lossless.") + ext, Encode(picture, type)}), image)) << ext;
             EXPECT_TRUE(SamePixels(image, picture)) << ext << " " << picture.GetWidth();
         }
     }
@@ -277,7 +277,7 @@ TEST_F(PictureLoad, EveryKindOfAnyMapDecodes)
     };
     for (const Case& c : cases) {
         wxImage image;
-        ASSERT_TRUE(LoadPictureImage(Write({c.name, Bytes(c.bytes.begin(), c.bytes.end())}), image)) << c.name;
+        ASSERT_TRUE(LoadWholePicture(Write({c.name, Bytes(c.bytes.begin(), c.bytes.end())}), image)) << c.name;
         ASSERT_EQ(image.GetWidth(), 3) << c.name;
         ASSERT_EQ(image.GetHeight(), 2) << c.name;
         EXPECT_TRUE(std::equal(c.expected, c.expected + 18, image.GetData())) << c.name;
@@ -285,7 +285,7 @@ TEST_F(PictureLoad, EveryKindOfAnyMapDecodes)
     for (const char* bad : {"P2 3 2 15\n0 15 8 15 0 16", "P5 3 2 0\n\1\1\1\1\1\1", "P3 3 2 255 1 2 3",
                             "P1\n3 2\n010101"}) {
         wxImage image;
-        EXPECT_FALSE(LoadPictureImage(Write({"bad.pnm", Bytes(bad, bad + std::strlen(bad))}), image)) << bad;
+        EXPECT_FALSE(LoadWholePicture(Write({"bad.pnm", Bytes(bad, bad + std::strlen(bad))}), image)) << bad;
     }
 }
 
@@ -302,7 +302,7 @@ Bytes TransparentGif(int width, int height, unsigned char transparent)
 TEST_F(PictureLoad, GifTransparencyShowsTheBackground)
 {
     wxImage image;
-    ASSERT_TRUE(LoadPictureImage(Write({"transparent.gif", TransparentGif(64, 48, 7 * 3)}), image));
+    ASSERT_TRUE(LoadWholePicture(Write({"transparent.gif", TransparentGif(64, 48, 7 * 3)}), image));
     EXPECT_FALSE(image.HasAlpha());
     EXPECT_FALSE(image.HasMask());
     const wxColour background = LightYellowRgb();
@@ -324,7 +324,7 @@ TEST_F(PictureLoad, InterlacedGifRowsComeBackInOrder)
     Bytes gif = Gif(16, 12);
     gif[13 + 3 * 256 + 9] |= 0x40;  // the interlace flag
     wxImage image;
-    ASSERT_TRUE(LoadPictureImage(Write({"interlaced.gif", gif}), image));
+    ASSERT_TRUE(LoadWholePicture(Write({"interlaced.gif", gif}), image));
     // Stored rows 0..11 hold image rows 0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9, 11.
     const int order[] = {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9, 11};
     for (int stored = 0; stored < 12; stored++)
@@ -341,7 +341,7 @@ TEST_F(PictureLoad, SeedPicturesOfEveryFormatLoad)
     EXPECT_GE(seeds.size(), 20u);
     for (const wxString& seed : seeds) {
         wxImage image;
-        EXPECT_TRUE(LoadPictureImage(seed, image)) << seed.utf8_str().data();
+        EXPECT_TRUE(LoadWholePicture(seed, image)) << seed.utf8_str().data();
     }
 }
 
@@ -384,7 +384,7 @@ TEST_F(PictureLoad, DamagedFilesLoadAsNoPicture)
     }
     for (const PictureFile& file : files) {
         wxImage image;
-        EXPECT_FALSE(LoadPictureImage(Write(file), image)) << file.name;
+        EXPECT_FALSE(LoadWholePicture(Write(file), image)) << file.name;
         EXPECT_FALSE(image.IsOk()) << file.name;
     }
 }
@@ -392,10 +392,10 @@ TEST_F(PictureLoad, DamagedFilesLoadAsNoPicture)
 TEST_F(PictureLoad, MissingFilesAndDirectoriesAreNoPicture)
 {
     wxImage image;
-    EXPECT_FALSE(LoadPictureImage(directory + wxS("/missing.png"), image));
-    EXPECT_FALSE(LoadPictureImage(directory, image));
-    EXPECT_FALSE(LoadPictureImage(wxString(), image));
-    EXPECT_FALSE(LoadPictureImage(wxS("resource\\no-such-picture"), image));
+    EXPECT_FALSE(LoadWholePicture(directory + wxS("/missing.png"), image));
+    EXPECT_FALSE(LoadWholePicture(directory, image));
+    EXPECT_FALSE(LoadWholePicture(wxString(), image));
+    EXPECT_FALSE(LoadWholePicture(wxS("resource\\no-such-picture"), image));
     EXPECT_FALSE(image.IsOk());
 }
 
@@ -431,7 +431,7 @@ TEST_F(PictureLoad, RegressionsAndMutatedBmpFilesLoadOrAreRefused)
     EXPECT_GE(seeds.size(), 10u);
     for (const wxString& file : regressions) {
         wxImage image;
-        LoadPictureImage(file, image);
+        LoadWholePicture(file, image);
     }
     std::mt19937 generator(22);
     for (const wxString& seed : seeds) {
@@ -443,7 +443,7 @@ TEST_F(PictureLoad, RegressionsAndMutatedBmpFilesLoadOrAreRefused)
             for (int change = 0; change < 1 + round % 4; change++)
                 mutated[generator() % mutated.size()] = static_cast<unsigned char>(generator());
             wxImage image;
-            LoadPictureImage(Write({"mutated.bmp", mutated}), image);
+            LoadWholePicture(Write({"mutated.bmp", mutated}), image);
         }
     }
 }

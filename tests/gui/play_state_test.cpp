@@ -1,5 +1,6 @@
 // Games in the real program: the start question, the shuffle, a game won by undoing the
 // shuffle's moves, the questions of every phase and the speech pause.
+#include "board/animator.h"
 #include "board/puzzle_board.h"
 #include "board/shuffle_random.h"
 #include "tests/gui/game_driver.h"
@@ -344,8 +345,21 @@ TEST_F(PlayStateTest, AGameFromShuffleToWin)
     game->Key('R');  // rejected, silently while paused
     EXPECT_TRUE(Prompts().empty());
 
-    // Undo the shuffle: three quick keys (the first slides, the others wait their turn)...
+    // A key's slide is stepped at the animator's first tick after it, not a tick later.
     size_t step = path.size() - 1;
+    TheAnimator->Stop();
+    const int moving = TheBoardView->CellAtSlot(path[step - 1]);
+    game->Key(KeyFor(path[step], path[step - 1]));
+    EXPECT_FALSE(TheBoardView->IsCellInPlace(moving));
+    EXPECT_EQ(TheBoardView->GetCellProgress(moving), 0.0f);
+    TheAnimator->Tick(20);
+    EXPECT_GT(TheBoardView->GetCellProgress(moving), 0.0f);
+    TheAnimator->Start();
+    WaitSlides();
+    step--;
+    Prompts().clear();
+
+    // Undo the shuffle: three quick keys (the first slides, the others wait their turn)...
     wxUIActionSimulator sim;
     for (int k = 0; k < 3; k++, step--)
         sim.Char(KeyFor(path[step], path[step - 1]));

@@ -190,11 +190,13 @@ TEST_F(ArtworkTest, BuiltInPicturesNeedNoFittingOnCommonScreens)
     for (const char* name : BuiltInPictures)
         for (const auto& screen : screens) {
             SCOPED_TRACE(name);
-            wxImage image = Picture(name);
+            const wxImage image = Picture(name);
             ASSERT_TRUE(image.IsOk());
-            const wxSize before = image.GetSize();
-            ASSERT_TRUE(FitPictureToDisplay(image, screen[0], screen[1]));
-            EXPECT_EQ(image.GetSize(), before) << screen[0] << "x" << screen[1];
+            PixelPick pick;
+            ASSERT_TRUE(FittedPick(image.GetSize(), screen[0], screen[1], pick));
+            EXPECT_EQ(wxSize(static_cast<int>(pick.columns.size()), static_cast<int>(pick.rows.size())),
+                      image.GetSize())
+                << screen[0] << "x" << screen[1];
         }
 }
 

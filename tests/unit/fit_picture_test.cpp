@@ -1,13 +1,43 @@
+#include "app/drawing_objects.h"
 #include "board/fit_picture.h"
+#include "picture/picture_background.h"
 #include "picture/picture_scale.h"
+
+#include "tests/support/toolkit_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
+
+const testing::Environment* const TheToolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+// The picture through the program's loader: written as a PNG file, loaded and fitted. The
+// loader composites transparent parts over the background: so does the reference after it.
+bool FitThroughFile(wxImage& image, int displayWidth, int displayHeight)
+{
+    const wxString path = wxString::FromUTF8(testing::TempDir() + "fit-picture-" + std::to_string(getpid()) + ".png");
+    wxImage fitted;
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG) ||
+        !LoadFittedPicture(path, displayWidth, displayHeight, fitted))
+        return false;
+    image = fitted;
+    return true;
+}
+
+// The size of the fitting's pick.
+bool FittedPictureSize(const wxSize& size, int displayWidth, int displayHeight, wxSize& fitted)
+{
+    PixelPick pick;
+    if (!FittedPick(size, displayWidth, displayHeight, pick))
+        return false;
+    fitted = wxSize(static_cast<int>(pick.columns.size()), static_cast<int>(pick.rows.size()));
+    return true;
+}
 
 // The fitting as a chain of whole-picture scales, each step scaling the result of the one
 // before by the toolkit's nearest neighbour; used only where every step has pixels.
@@ -38,6 +68,7 @@ void ReferenceFit(wxImage& image, int displayWidth, int displayHeight)
     }
     if (image.GetHeight() > displayHeight - 110)
         ReferenceScale(image, image.GetWidth(), displayHeight - 110);
+    FlattenOntoBackground(image, LightYellowRgb());
 }
 
 // Every pixel a colour of its own (across 2048 pixels each way), so that a pixel taken from
@@ -93,7 +124,7 @@ TEST_P(FitPictureSizes, FitsTheDisplayWithTheStepsPixels)
     const FitCase& c = GetParam();
     wxImage image = Numbered(c.width, c.height);
     wxImage reference = image.Copy();
-    ASSERT_TRUE(FitPictureToDisplay(image, c.displayWidth, c.displayHeight));
+    ASSERT_TRUE(FitThroughFile(image, c.displayWidth, c.displayHeight));
     EXPECT_EQ(image.GetWidth(), c.fittedWidth);
     EXPECT_EQ(image.GetHeight(), c.fittedHeight);
     ReferenceFit(reference, c.displayWidth, c.displayHeight);
@@ -140,7 +171,7 @@ TEST(FitPicture, RandomSizesGiveTheStepsPixels)
                      std::to_string(dw) + "x" + std::to_string(dh));
         wxImage image = Numbered(w, h, compared % 3 == 0);
         wxImage reference = image.Copy();
-        ASSERT_TRUE(FitPictureToDisplay(image, dw, dh));
+        ASSERT_TRUE(FitThroughFile(image, dw, dh));
         ReferenceFit(reference, dw, dh);
         ASSERT_EQ(FirstDifference(image, reference), "");
         EXPECT_EQ(image.GetSize(), fitted);
@@ -155,7 +186,7 @@ TEST(FitPicture, OnePixelWidePicturesFitInOneScale)
     for (int height : {2000, 5000}) {
         SCOPED_TRACE(height);
         wxImage image = Numbered(1, height);
-        ASSERT_TRUE(FitPictureToDisplay(image, 1280, 1024));
+        ASSERT_TRUE(FitThroughFile(image, 1280, 1024));
         ASSERT_EQ(image.GetSize(), wxSize(460, 914));
         // The rows as the steps pick them, followed on a strip one pixel wide.
         const int enlarged = static_cast<int>(height * static_cast<double>(460.0f));
@@ -178,13 +209,13 @@ class RefusedSizes : public testing::TestWithParam<RefusedCase> {};
 
 }
 
-// A step that leaves no pixel or more than an int can count: refused, the image unchanged.
+// A step that leaves no pixel or more than an int can count: refused, the picture unchanged.
 TEST_P(RefusedSizes, AreRefusedAndUnchanged)
 {
     const RefusedCase& c = GetParam();
     wxImage image = Numbered(c.width, c.height);
     const wxImage before = image.Copy();
-    EXPECT_FALSE(FitPictureToDisplay(image, c.displayWidth, c.displayHeight));
+    EXPECT_FALSE(FitThroughFile(image, c.displayWidth, c.displayHeight));
     EXPECT_EQ(FirstDifference(image, before), "");
     wxSize size;
     EXPECT_FALSE(FittedPictureSize(wxSize(c.width, c.height), c.displayWidth, c.displayHeight, size));
@@ -204,11 +235,12 @@ TEST(FitPicture, ASizeTooLargeToCountIsRefused)
     EXPECT_FALSE(FittedPictureSize(wxSize(1, 5000000), 1280, 1024, size));
 }
 
-TEST(FitPicture, EmptyImageIsRefusedAndUnchanged)
+TEST(FitPicture, ASizeWithoutPixelsIsRefused)
 {
-    wxImage none;
-    EXPECT_FALSE(FitPictureToDisplay(none, 1024, 768));
-    EXPECT_FALSE(none.IsOk());
+    wxSize size;
+    PixelPick pick;
+    EXPECT_FALSE(FittedPictureSize(wxSize(0, 300), 1024, 768, size));
+    EXPECT_FALSE(FittedPick(wxSize(300, 0), 1024, 768, pick));
 }
 
 // A picture decoded at a quarter of its size gives the pixels of the full picture wherever
@@ -224,9 +256,10 @@ TEST(FitPicture, AReducedPictureGivesThePixelsOfItsBlocks)
         reduced.fullSize = wxSize(c.width, c.height);
         reduced.reduction = 4;
         wxImage full = reduced.image.ResampleNearest(c.width, c.height);
-        wxImage fitted;
-        ASSERT_TRUE(FitReducedPicture(reduced, c.displayWidth, c.displayHeight, fitted));
-        ASSERT_TRUE(FitPictureToDisplay(full, c.displayWidth, c.displayHeight));
+        PixelPick pick;
+        ASSERT_TRUE(FittedPick(reduced.fullSize, c.displayWidth, c.displayHeight, pick));
+        const wxImage fitted = PickPixels(reduced, pick);
+        ASSERT_TRUE(FitThroughFile(full, c.displayWidth, c.displayHeight));
         EXPECT_EQ(FirstDifference(fitted, full), "");
     }
 }
@@ -237,10 +270,10 @@ TEST(PictureScale, IndicesOutsideThePictureGiveNoPicture)
     picture.image = Numbered(10, 10);
     picture.fullSize = wxSize(20, 20);
     picture.reduction = 2;
-    EXPECT_TRUE(PickPixels(picture, {0, 19}, {19}).IsOk());
-    EXPECT_FALSE(PickPixels(picture, {0, 20}, {0}).IsOk());
-    EXPECT_FALSE(PickPixels(picture, {0}, {-1}).IsOk());
-    EXPECT_FALSE(PickPixels(picture, {}, {0}).IsOk());
+    EXPECT_TRUE(PickPixels(picture, PixelPick{{0, 19}, {19}}).IsOk());
+    EXPECT_FALSE(PickPixels(picture, PixelPick{{0, 20}, {0}}).IsOk());
+    EXPECT_FALSE(PickPixels(picture, PixelPick{{0}, {-1}}).IsOk());
+    EXPECT_FALSE(PickPixels(picture, PixelPick{{}, {0}}).IsOk());
 }
 
 TEST(PictureScale, ScalingKeepsNearestPixels)
@@ -249,7 +282,7 @@ TEST(PictureScale, ScalingKeepsNearestPixels)
     wxImage image(230, 230);
     image.SetRGB(wxRect(0, 0, 230, 230), 10, 20, 30);
     image.SetRGB(1, 1, 200, 100, 50);
-    ASSERT_TRUE(FitPictureToDisplay(image, 1280, 1024));
+    ASSERT_TRUE(FitThroughFile(image, 1280, 1024));
     ASSERT_EQ(image.GetWidth(), 460);
     for (int y = 2; y < 4; y++)
         for (int x = 2; x < 4; x++)

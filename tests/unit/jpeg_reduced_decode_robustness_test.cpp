@@ -74,7 +74,10 @@ wxImage ToolkitDecode(const Bytes& bytes)
 
 PictureSizeNeed Needs(const wxSize& size)
 {
-    return [size](const wxSize&) { return size; };
+    return [size](const wxSize&, wxSize& needed) {
+        needed = size;
+        return true;
+    };
 }
 
 // The mean, over every pixel and channel, of how far the reduced picture lies from the
@@ -172,14 +175,21 @@ TEST(JpegDecode, TheSizeNeededIsAskedWithTheFullSize)
     const Bytes bytes = Encode(640, 480, 3, JCS_RGB);
     wxSize asked;
     ReducedPicture picture;
-    const PictureSizeNeed need = [&asked](const wxSize& full) {
+    const PictureSizeNeed need = [&asked](const wxSize& full, wxSize& needed) {
         asked = full;
-        return wxSize(full.x / 4, full.y / 4);
+        needed = wxSize(full.x / 4, full.y / 4);
+        return true;
     };
     ASSERT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), need, picture), JpegDecodeResult::Decoded);
     EXPECT_EQ(asked, wxSize(640, 480));
     EXPECT_EQ(picture.reduction, 4);
     EXPECT_EQ(picture.image.GetSize(), wxSize(160, 120));
+    // A size the user refuses is not decoded at all.
+    ReducedPicture refused;
+    EXPECT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), [](const wxSize&, wxSize&) { return false; },
+                                refused),
+              JpegDecodeResult::Refused);
+    EXPECT_FALSE(refused.image.IsOk());
 }
 
 TEST(JpegDecode, CmykIsLeftToTheToolkitAndBrokenDataRefused)

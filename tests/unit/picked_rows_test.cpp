@@ -62,8 +62,8 @@ TEST_P(PickedRowsScale, MatchesTheWholePictureScale)
         }
     }
     EXPECT_LE(wanted, c.toHeight);
-    EXPECT_TRUE(SamePixels(rows.Finish(), ScaleReducedPicture(WholePicture(whole), c.toWidth,
-                                                              c.toHeight)));
+    EXPECT_TRUE(SamePixels(rows.Finish(),
+                           PickPixels(WholePicture(whole), NearestPick(full, c.toWidth, c.toHeight))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PickedRowsScale,

@@ -58,6 +58,47 @@ std::string Gif(unsigned width, unsigned height, unsigned dataBytes)
     return gif + std::string("\0;", 2);
 }
 
+void PutLE32(std::string& out, uint32_t v)
+{
+    PutLE16(out, v & 0xFFFF);
+    PutLE16(out, v >> 16);
+}
+
+// A little-endian TIFF of 8-bit RGB in `strips` strips of `stripBytes` bytes each, the data
+// right after the directory; `past` moves the last strip that far past the file's end.
+std::string Tiff(uint32_t width, uint32_t height, unsigned compression, unsigned strips,
+                 uint32_t stripBytes, uint32_t past = 0)
+{
+    const unsigned entries = 7;
+    const uint32_t directoryEnd = 8 + 2 + 12 * entries + 4;
+    const uint32_t offsetsAt = directoryEnd, countsAt = offsetsAt + 4 * strips;
+    const uint32_t dataAt = strips > 1 ? countsAt + 4 * strips : directoryEnd;
+    std::string tiff = std::string("II*\0", 4);
+    PutLE32(tiff, 8);
+    PutLE16(tiff, entries);
+    auto entry = [&](unsigned tag, unsigned type, uint32_t count, uint32_t value) {
+        PutLE16(tiff, tag);
+        PutLE16(tiff, type);
+        PutLE32(tiff, count);
+        PutLE32(tiff, value);
+    };
+    entry(256, 4, 1, width);
+    entry(257, 4, 1, height);
+    entry(258, 3, 1, 8);
+    entry(259, 3, 1, compression);
+    entry(273, 4, strips, strips == 1 ? dataAt : offsetsAt);
+    entry(277, 3, 1, 3);
+    entry(279, 4, strips, strips == 1 ? stripBytes : countsAt);
+    PutLE32(tiff, 0);
+    if (strips > 1) {
+        for (unsigned k = 0; k < strips; k++)
+            PutLE32(tiff, dataAt + k * stripBytes + (k + 1 == strips ? past : 0));
+        for (unsigned k = 0; k < strips; k++)
+            PutLE32(tiff, stripBytes);
+    }
+    return tiff + std::string(size_t(strips) * stripBytes, 'x');
+}
+
 bool Sound(const std::string& data, wxBitmapType type)
 {
     return IsPictureDataSound(reinterpret_cast<const unsigned char*>(data.data()), data.size(), type);
@@ -79,6 +120,25 @@ TEST(PictureCheck, PngChunksMustLieInsideTheFile)
     EXPECT_FALSE(Sound(Png(16, 12, 20, 21), wxBITMAP_TYPE_PNG));
     const std::string whole = Png(16, 12, 20, 20);
     EXPECT_FALSE(Sound(whole.substr(0, whole.size() - 12), wxBITMAP_TYPE_PNG));  // no end chunk
+}
+
+// A TIFF's strips must lie in the file and hold, at the compression's largest expansion,
+// the bytes its declared size needs: 7000 x 7000 x 3 bytes are not read from 100.
+TEST(PictureCheck, TiffDataMustBeEnoughForItsSize)
+{
+    const struct { const char* name; std::string tiff; bool sound; } cases[] = {
+        {"whole, one strip", Tiff(10, 10, 1, 1, 300), true},
+        {"whole, five strips", Tiff(10, 10, 1, 5, 60), true},
+        {"a byte short", Tiff(10, 10, 1, 5, 59), false},
+        {"no data for 7000 x 7000", Tiff(7000, 7000, 1, 1, 100), false},
+        {"deflate, enough", Tiff(7000, 7000, 8, 1, 142890), true},
+        {"deflate, too little", Tiff(7000, 7000, 8, 1, 140000), false},
+        {"packbits, too little", Tiff(100, 100, 32773, 1, 400), false},
+        {"a strip past the end", Tiff(10, 10, 1, 5, 60, 1), false},
+        {"no strips", Tiff(10, 10, 1, 0, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sound(c.tiff, wxBITMAP_TYPE_TIFF), c.sound) << c.name;
 }
 
 TEST(PictureCheck, GifDataMustBeEnoughForItsFrame)

@@ -1,6 +1,7 @@
 // Measures the picture choice on real windows; run it under an X server (xvfb-run works).
-//   bench-choice write DIR COUNT WIDTH HEIGHT
-//       writes COUNT photo-like JPEG files photo00.jpg, photo01.jpg... of WIDTH x HEIGHT
+//   bench-choice write DIR COUNT WIDTH HEIGHT [FORMAT]
+//       writes COUNT photo-like files photo00.jpg, photo01.jpg... of WIDTH x HEIGHT; FORMAT
+//       is jpg (the default), png, bmp, tif (LZW) or gif
 //   bench-choice fill DIR
 //       fills one page of twelve thumbnails from the picture files of DIR (the page after
 //       the built-in pictures), once: the time, and the memory peak above the idle window
@@ -29,7 +30,10 @@
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 
+#include <gif_lib.h>
+
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -80,13 +84,56 @@ double Milliseconds(const wxStopWatch& clock)
     return clock.TimeInMicro().ToDouble() / 1000.0;
 }
 
-bool Write(const wxString& dir, int count, int width, int height)
+// The picture with six levels a channel, 216 colours, written as one GIF frame.
+bool WriteGif(const wxImage& picture, const wxString& path)
 {
-    if (!wxDirExists(dir) && !wxMkdir(dir))
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.utf8_str().data(), false, &error);
+    if (gif == nullptr)
+        return false;
+    ColorMapObject* colours = GifMakeMapObject(256, nullptr);
+    for (int i = 0; i < 216; i++)
+        colours->Colors[i] = {static_cast<GifByteType>(i / 36 * 51), static_cast<GifByteType>(i / 6 % 6 * 51),
+                              static_cast<GifByteType>(i % 6 * 51)};
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    bool written = EGifPutScreenDesc(gif, width, height, 8, 0, colours) == GIF_OK &&
+                   EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    std::vector<GifPixelType> line(static_cast<size_t>(width));
+    const unsigned char* p = picture.GetData();
+    for (int y = 0; written && y < height; y++) {
+        for (int x = 0; x < width; x++, p += 3)
+            line[x] = static_cast<GifPixelType>(p[0] / 43 * 36 + p[1] / 43 * 6 + p[2] / 43);
+        written = EGifPutLine(gif, line.data(), width) == GIF_OK;
+    }
+    GifFreeMapObject(colours);
+    return EGifCloseFile(gif, &error) == GIF_OK && written;
+}
+
+bool Write(const wxString& dir, int count, int width, int height, const wxString& format)
+{
+    const struct { const char* name; wxBitmapType type; } formats[] = {
+        {"jpg", wxBITMAP_TYPE_JPEG}, {"png", wxBITMAP_TYPE_PNG}, {"bmp", wxBITMAP_TYPE_BMP},
+        {"tif", wxBITMAP_TYPE_TIFF}, {"gif", wxBITMAP_TYPE_GIF}};
+    wxBitmapType type = wxBITMAP_TYPE_INVALID;
+    for (const auto& f : formats)
+        if (format == wxString::FromAscii(f.name))
+            type = f.type;
+    if (type == wxBITMAP_TYPE_INVALID || (!wxDirExists(dir) && !wxMkdir(dir)))
         return false;
     for (int i = 0; i < count; i++) {
-        const wxString path = wxString::Format(wxS("%s/photo%02d.jpg"), dir, i);
-        if (!TestPicture(width, height, i).SaveFile(path, wxBITMAP_TYPE_JPEG))
+        const wxString path = wxString::Format(wxS("%s/photo%02d.%s"), dir, i, format);
+        wxImage picture = TestPicture(width, height, i);
+        // GIF keeps at most 256 colours: the picture is quantised once and copied.
+        if (type == wxBITMAP_TYPE_GIF && i > 0 && wxCopyFile(wxString::Format(wxS("%s/photo00.gif"), dir), path))
+            continue;
+        if (type == wxBITMAP_TYPE_GIF) {
+            if (!WriteGif(picture, path))
+                return false;
+            continue;
+        }
+        if (type == wxBITMAP_TYPE_TIFF)
+            picture.SetOption(wxIMAGE_OPTION_COMPRESSION, 5);  // LZW, as photos are kept
+        if (!picture.SaveFile(path, type))
             return false;
     }
     return true;
@@ -231,9 +278,9 @@ public:
         const wxString dir = argc > 2 ? argv[2] : wxString();
         long count = 0, width = 0, height = 0;
         bool ok = false;
-        if (mode == wxS("write") && argc == 6 && argv[3].ToLong(&count) && argv[4].ToLong(&width) &&
-            argv[5].ToLong(&height))
-            ok = Write(dir, count, width, height);
+        if (mode == wxS("write") && (argc == 6 || argc == 7) && argv[3].ToLong(&count) &&
+            argv[4].ToLong(&width) && argv[5].ToLong(&height))
+            ok = Write(dir, count, width, height, argc == 7 ? argv[6] : wxString(wxS("jpg")));
         else if (mode == wxS("fill") && argc == 3)
             ok = Fill(dir);
         else if (mode == wxS("pick") && argc == 3)
@@ -241,7 +288,7 @@ public:
         else if (mode == wxS("fit") && argc == 3)
             ok = Fit(dir);
         else
-            std::fprintf(stderr, "usage: bench-choice write DIR COUNT WIDTH HEIGHT | fill DIR | pick DIR | fit FILE\n");
+            std::fprintf(stderr, "usage: bench-choice write DIR COUNT WIDTH HEIGHT [FORMAT] | fill DIR | pick DIR | fit FILE\n");
         std::fflush(stdout);
         return ok ? 0 : 1;
     }

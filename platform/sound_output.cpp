@@ -1,5 +1,6 @@
 #include "platform/sound_output.h"
 
+#include "platform/playback_echo.h"
 #include "platform/sdl_audio.h"
 #include "platform/wave_clip.h"
 
@@ -18,6 +19,9 @@ SDL_AudioSpec deviceSpec;
 
 int OpenDevice()
 {
+    // A device that SDL has given up (its sound server went away) is opened afresh.
+    if (device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED)
+        SoundClose();
     if (device != 0)
         return 0;
     if (!audioInitialised) {
@@ -35,6 +39,7 @@ int OpenDevice()
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
     if (device == 0)
         return SoundErrorNoDevice;
+    NoteSdlAudioDeviceOpened();
     SDL_PauseAudioDevice(device, 0);
     return 0;
 }
@@ -54,13 +59,21 @@ int SoundPlayWave(const unsigned char* wave, std::size_t size)
     SDL_ClearQueuedAudio(device);
     if (SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size())) != 0)
         return SoundErrorNoDevice;
+    const long long frameBytes = SDL_AUDIO_BITSIZE(deviceSpec.format) / 8 * deviceSpec.channels;
+    const long long clipUs = 1000000LL * static_cast<long long>(samples.size()) / frameBytes /
+                             deviceSpec.freq;
+    const long long bufferUs = 1000000LL * deviceSpec.samples / deviceSpec.freq;
+    const long long now = MonotonicMicroseconds();
+    NotePlayback(now, now + bufferUs + clipUs);
     return 0;
 }
 
 void SoundStop()
 {
-    if (device != 0)
+    if (device != 0) {
         SDL_ClearQueuedAudio(device);
+        NotePlaybackCut(MonotonicMicroseconds());
+    }
 }
 
 bool SoundIsPlaying()
@@ -73,6 +86,7 @@ void SoundClose()
     if (device != 0) {
         SDL_CloseAudioDevice(device);
         device = 0;
+        NotePlaybackCut(MonotonicMicroseconds());
     }
     if (audioInitialised) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -15,10 +15,11 @@ void NotePlaybackCut(long long atUs);
 // True when sound captured from fromUs to toUs may hold the playback or its echo.
 bool PlaybackMayBeHeard(long long fromUs, long long toUs);
 
-// Measured on a speakers-to-microphone echo through a sound server (the prompt delayed by
-// up to 50 ms, fed into the microphone in real time): the last echo of a prompt reaches the
-// capture buffers up to some 250 ms after the clip has left the output; the tail keeps a
-// margin over that.
-const long long PlaybackEchoTailMicroseconds = 400000;
+// Measured on a speakers-to-microphone echo through a sound server (the prompt fed back
+// into the microphone 30 to 40 ms late at half amplitude, in real time): a capture buffer
+// is tested over the 128 ms before it filled, which already covers that echo (no tail at
+// all heard none of it), while a tail of 400 ms cut off the start of an answer said 0.5 s
+// after the prompt. 150 ms is left for a room's reverberation and a slower server.
+const long long PlaybackEchoTailMicroseconds = 150000;
 
 #endif

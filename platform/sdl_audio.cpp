@@ -7,27 +7,27 @@
 
 namespace {
 
-// The driver whose failed opens are noisy, and the drivers SDL takes only when named.
-const char* const RawAlsaDriver = "alsa";
-const char* const NamedOnlyDrivers[] = {"disk", "dummy"};
+// The drivers that talk to a sound server. The others open the hardware directly, and
+// their failed opens write alsa-lib's errors to stderr (sndio goes through alsa-lib too).
+const char* const ServerDrivers[] = {"pulseaudio", "pipewire", "jack"};
 
-bool rawAlsaOpened = false;
+bool hardwareDriverOpened = false;
 
-bool IsNamedOnly(const char* driver)
+bool IsServerDriver(const char* driver)
 {
-    for (const char* named : NamedOnlyDrivers)
-        if (std::strcmp(driver, named) == 0)
+    for (const char* server : ServerDrivers)
+        if (std::strcmp(driver, server) == 0)
             return true;
     return false;
 }
 
-// Every driver SDL would try by itself, but the raw ALSA one, in SDL's order.
-std::string DriversWithoutRawAlsa()
+// The sound-server drivers SDL has, in SDL's order.
+std::string ServerDriverList()
 {
     std::string list;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
         const char* driver = SDL_GetAudioDriver(i);
-        if (driver == nullptr || IsNamedOnly(driver) || std::strcmp(driver, RawAlsaDriver) == 0)
+        if (driver == nullptr || !IsServerDriver(driver))
             continue;
         if (!list.empty())
             list += ',';
@@ -49,16 +49,16 @@ bool RenewSdlAudio(bool held)
     if (held)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // At normal priority: a driver the user names in SDL_AUDIODRIVER still wins.
-    if (!rawAlsaOpened)
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, DriversWithoutRawAlsa().c_str());
+    if (!hardwareDriverOpened)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, ServerDriverList().c_str());
     return InitSdlAudio();
 }
 
 void NoteSdlAudioDeviceOpened()
 {
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver != nullptr && std::strcmp(driver, RawAlsaDriver) == 0 && !rawAlsaOpened) {
-        rawAlsaOpened = true;
+    if (driver != nullptr && !IsServerDriver(driver) && !hardwareDriverOpened) {
+        hardwareDriverOpened = true;
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
 }

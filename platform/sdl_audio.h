@@ -9,9 +9,9 @@ bool InitSdlAudio();
 // Gives up the caller's hold on the subsystem (when held is true) and takes a new one, so
 // that SDL chooses its driver again once no other user holds it: a sound server that
 // started, or came back, since the last choice is found. Unless a device has ever opened on
-// SDL's raw ALSA driver, the new choice leaves that driver out: on a machine without a
-// sound card each of its failed opens writes a screenful of alsa-lib errors to stderr.
-// True when the subsystem is held again.
+// a driver that opens the hardware directly (ALSA), the new choice is among the sound
+// servers' drivers only: on a machine without a sound card each failed open of ALSA
+// writes a screenful of alsa-lib errors to stderr. True when the subsystem is held again.
 bool RenewSdlAudio(bool held);
 
 // Notes that a device opened on the driver in use (called after every successful open).

@@ -4,10 +4,13 @@
 set -e
 # The tests also speak words with espeak-ng and sox, read them with numpy, take
 # screenshots with ImageMagick and drive the program's window with python3-xlib and xdotool;
-# the fuzz targets are built with clang and its libFuzzer.
+# the desktop tests listen through a private PulseAudio server; the idle measurement runs
+# gnome-taquin beside the game under dbus-run-session; the fuzz targets are built with
+# clang and its libFuzzer.
 packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libgtk-3-dev libsdl2-dev
   libx11-dev libfontconfig-dev libjpeg62-turbo-dev libgif-dev fonts-urw-base35 xvfb xauth
-  imagemagick espeak-ng sox python3 python3-numpy python3-xlib xdotool clang libclang-rt-dev"
+  imagemagick espeak-ng sox python3 python3-numpy python3-xlib xdotool pulseaudio
+  pulseaudio-utils gnome-taquin dbus-bin clang libclang-rt-dev"
 [ $# -eq 0 ] || packages="$*"
 missing=""
 for p in $packages; do

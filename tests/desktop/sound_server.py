@@ -142,6 +142,7 @@ class Feeder(threading.Thread):
         self.lock = threading.Lock()
         self.pending = np.zeros((0, MIC_CHANNELS))
         self.running = True
+        self.ends = []   # monotonic times at which the words given to say ended
 
     def say(self, samples_20k):
         with self.lock:
@@ -180,6 +181,8 @@ class Feeder(threading.Thread):
                 os.close(pipe)
                 pipe = None
                 continue
+            if len(frames) and not len(self.pending):
+                self.ends.append(time.monotonic() + len(frames) / float(MIC_RATE))
             # Paced by the clock: the pipe source passes on what it reads at once.
             next_time += CHUNK_SECONDS
             time.sleep(max(0.0, next_time - time.monotonic()))

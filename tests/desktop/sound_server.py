@@ -17,7 +17,7 @@ import numpy as np
 MIC_RATE = 48000          # the pipe source's format: 48 kHz stereo s16le
 MIC_CHANNELS = 2
 MONITOR_RATE = 20000      # what played_prompts reads: 20 kHz stereo s16le
-CHUNK_SECONDS = 0.01      # the feeder writes this much at a time
+CHUNK_SECONDS = 0.01      # the feeder writes this much at a time, by default
 START_SECONDS = 10.0      # a server answers well before this, also on a loaded machine
 
 DESK_PA = """load-module module-native-protocol-unix
@@ -95,8 +95,8 @@ class SoundServer:
         return pids
 
     # The microphone.
-    def start_feeder(self, echo=None):
-        self.feeder = Feeder(self, echo)
+    def start_feeder(self, echo=None, chunk_seconds=CHUNK_SECONDS):
+        self.feeder = Feeder(self, echo, chunk_seconds)
         self.feeder.start()
 
     def say(self, samples_20k):
@@ -135,10 +135,11 @@ class Feeder(threading.Thread):
     and with echo=(delay seconds, gain) what the speakers play, delayed and attenuated
     (a speakers-to-microphone echo). Reopens the pipe when the server comes back."""
 
-    def __init__(self, server, echo):
+    def __init__(self, server, echo, chunk_seconds):
         super().__init__(daemon=True)
         self.server = server
         self.echo = echo
+        self.chunk_seconds = chunk_seconds
         self.lock = threading.Lock()
         self.pending = np.zeros((0, MIC_CHANNELS))
         self.running = True
@@ -153,7 +154,7 @@ class Feeder(threading.Thread):
         self.join(5)
 
     def run(self):
-        chunk = int(MIC_RATE * CHUNK_SECONDS)
+        chunk = int(MIC_RATE * self.chunk_seconds)
         pipe = None
         monitor = None
         next_time = time.monotonic()
@@ -184,7 +185,7 @@ class Feeder(threading.Thread):
             if len(frames) and not len(self.pending):
                 self.ends.append(time.monotonic() + len(frames) / float(MIC_RATE))
             # Paced by the clock: the pipe source passes on what it reads at once.
-            next_time += CHUNK_SECONDS
+            next_time += self.chunk_seconds
             time.sleep(max(0.0, next_time - time.monotonic()))
         if pipe is not None:
             os.close(pipe)

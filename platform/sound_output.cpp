@@ -78,7 +78,12 @@ void SoundStop()
 
 bool SoundIsPlaying()
 {
-    return device != 0 && SDL_GetQueuedAudioSize(device) > 0;
+    return SoundQueuedBytes() > 0;
+}
+
+std::size_t SoundQueuedBytes()
+{
+    return device != 0 ? SDL_GetQueuedAudioSize(device) : 0;
 }
 
 void SoundClose()

@@ -54,6 +54,12 @@ bool RenewSdlAudio(bool held)
     return InitSdlAudio();
 }
 
+std::timed_mutex& SdlDeviceLock()
+{
+    static std::timed_mutex lock;
+    return lock;
+}
+
 void NoteSdlAudioDeviceOpened()
 {
     const char* driver = SDL_GetCurrentAudioDriver();

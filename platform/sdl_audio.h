@@ -1,6 +1,8 @@
 #ifndef PIROLDA_PLATFORM_SDL_AUDIO_H
 #define PIROLDA_PLATFORM_SDL_AUDIO_H
 
+#include <mutex>
+
 // Starts (or counts one more user of) SDL's audio subsystem without SDL's own SIGINT and
 // SIGTERM handlers: the application handles those signals itself. True on success; each
 // success is paired with SDL_QuitSubSystem(SDL_INIT_AUDIO).
@@ -16,5 +18,11 @@ bool RenewSdlAudio(bool held);
 
 // Notes that a device opened on the driver in use (called after every successful open).
 void NoteSdlAudioDeviceOpened();
+
+// SDL gives out device slots without a lock: opens and closes that may run at once on two
+// threads (the capture device opens on a thread of its own) take this lock. An open that
+// never returns keeps it, so the GUI thread only tries it for SdlDeviceLockWaitMs.
+std::timed_mutex& SdlDeviceLock();
+const int SdlDeviceLockWaitMs = 100;
 
 #endif

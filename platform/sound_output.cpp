@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -35,6 +36,11 @@ int OpenDevice()
     wanted.format = AUDIO_S16SYS;
     wanted.channels = SoundOutputChannels;
     wanted.samples = DeviceBufferFrames;
+    // Busy with an open elsewhere (or stuck in one): nothing is played and nothing waits.
+    std::unique_lock<std::timed_mutex> hold(SdlDeviceLock(),
+                                            std::chrono::milliseconds(SdlDeviceLockWaitMs));
+    if (!hold.owns_lock())
+        return SoundErrorNoDevice;
     // No changes allowed: SDL converts to whatever the hardware takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
     if (device == 0)
@@ -89,6 +95,10 @@ std::size_t SoundQueuedBytes()
 void SoundClose()
 {
     if (device != 0) {
+        std::unique_lock<std::timed_mutex> hold(SdlDeviceLock(),
+                                                std::chrono::milliseconds(SdlDeviceLockWaitMs));
+        if (!hold.owns_lock())
+            return;  // left open: a later close or the next prompt tries again
         SDL_CloseAudioDevice(device);
         device = 0;
         NotePlaybackCut(MonotonicMicroseconds());

@@ -28,7 +28,8 @@ bool SoundIsPlaying();
 std::size_t SoundQueuedBytes();
 
 // Stops playback, closes the device and releases the audio system; the next
-// SoundPlayWave opens them again.
+// SoundPlayWave opens them again. While an open on another thread keeps SDL's device lock,
+// the device is left as it is.
 void SoundClose();
 
 #endif

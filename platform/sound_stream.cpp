@@ -84,6 +84,7 @@ namespace {
 
 void OpenInputDevice(std::shared_ptr<InputOpening> opening, SDL_AudioSpec spec)
 {
+    std::lock_guard<std::timed_mutex> device(SdlDeviceLock());
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 1, &spec, nullptr, 0);
     std::lock_guard<std::mutex> hold(opening->lock);
     if (opening->abandoned) {

@@ -20,11 +20,12 @@ MONITOR_RATE = 20000      # what played_prompts reads: 20 kHz stereo s16le
 CHUNK_SECONDS = 0.01      # the feeder writes this much at a time, by default
 START_SECONDS = 10.0      # a server answers well before this, also on a loaded machine
 
-DESK_PA = """load-module module-native-protocol-unix
-load-module module-null-sink sink_name=spk
+# The clients' socket opens last: no client finds the server before its devices.
+DESK_PA = """load-module module-null-sink sink_name=spk
 load-module module-pipe-source source_name=mic file={fifo} format=s16le rate=48000 channels=2
 set-default-source mic
 set-default-sink spk
+load-module module-native-protocol-unix
 """
 
 

@@ -86,8 +86,13 @@ TEST(VoicePlay, SpokenWordsMoveTilesPauseAndSteerTheHelp)
     // can be made.
     const int cols = Columns();
     const int rows = Cells() / cols;
-    if (HoleSlot() % cols == 0)
+    // One key at a time: a key pressed during the other's slide would wait for that
+    // slide's end, and the second wait could end before it began.
+    if (HoleSlot() % cols == 0) {
         game.Key('B');
+        ASSERT_TRUE(RunUntil(SlidesDone, 4000));
+        RunFor(200);  // the end of the slide reaches the play state
+    }
     if (HoleSlot() / cols == rows - 1)
         game.Key('L');
     ASSERT_TRUE(RunUntil(SlidesDone, 4000));

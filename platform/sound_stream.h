@@ -106,9 +106,10 @@ public:
 
     // Buffers queued to the device while input is open.
     static const int QueuedBuffers = 10;
-    // A device that delivers nothing for this many buffer times counts as lost; a sound
-    // server delivers at least every buffer time, a loaded machine some late.
-    static const int LostAfterBuffers = 6;
+    // A device that delivers nothing for this many buffer times (2 s) counts as lost. A
+    // sound server going away is seen at once (SDL gives the device up); this is for a
+    // device that falls silent, with room for a loaded machine's late buffers.
+    static const int LostAfterBuffers = 16;
 
 private:
     enum BufferState { BufferFree, BufferQueued, BufferFilled };

@@ -38,6 +38,8 @@ enum CommandCode {
 // Own event types, in the toolkit's user range (bound by name, never by expression).
 const wxEventType EvtRecognizerListening = wxEVT_USER_FIRST + 2;  // 12002
 const wxEventType EvtGameCommand = wxEVT_USER_FIRST + 5;          // 12005
+// The recogniser lost its capture stream and retries (posted like EvtRecognizerListening).
+const wxEventType EvtRecognizerDeaf = wxEVT_USER_FIRST + 6;       // 12006
 
 const int MainFrameId = 6000;
 const int TimerId = 10080;

@@ -28,4 +28,7 @@ void GameApp::OnTerminateSignal(int)
     GameApp& app = wxGetApp();
     if (app.mainFrame)
         app.mainFrame->Close(true);
+    // The frame is deleted in the next idle time; a signal wakes no idle processing by
+    // itself, and with no timer running the loop might otherwise sleep on.
+    app.WakeUpIdle();
 }

@@ -33,6 +33,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_LEAVE_WINDOW(MainFrame::OnLeaveWindow)
     EVT_LEFT_UP(MainFrame::OnLeftUp)
     EVT_COMMAND(wxID_ANY, EvtRecognizerListening, MainFrame::OnListening)
+    EVT_COMMAND(wxID_ANY, EvtRecognizerDeaf, MainFrame::OnDeaf)
     EVT_COMMAND(MainFrameId, EvtGameCommand, MainFrame::OnCommandEvent)
     EVT_TIMER(TimerId, MainFrame::OnLevelTimer)
     EVT_ERASE_BACKGROUND(MainFrame::OnEraseBackground)
@@ -62,6 +63,7 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int 
     helpFrame->SetIcons(LoadResourceIcons("i_piroldah"));
 
     recognizer = nullptr;
+    levelTimer = nullptr;
     playState = nullptr;
     pictureChoiceState = nullptr;
     termsState = nullptr;
@@ -76,8 +78,8 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int 
     CreateAnimator(this, TheBoardView);
     CreateStates();
 
+    // Runs while the recogniser listens (OnListening starts it).
     levelTimer = new wxTimer(this, TimerId);
-    levelTimer->Start(LevelTimerMilliseconds);
     TheBoardView->SetFocus();
 }
 
@@ -199,6 +201,9 @@ void MainFrame::OnLevelTimer(wxTimerEvent&)
     if (closing || TheStatusPanel == nullptr || recognizer == nullptr)
         return;
     TheStatusPanel->SetLevel(recognizer->GetInputLevel());
+    // Deaf, the meter runs down to empty; then the timer rests until listening resumes.
+    if (recognizerState != RecognizerListening && TheStatusPanel->GetLevel() <= 0.0f)
+        levelTimer->Stop();
 }
 
 void MainFrame::OnListening(wxCommandEvent&)
@@ -207,6 +212,16 @@ void MainFrame::OnListening(wxCommandEvent&)
         return;
     recognizerState = RecognizerListening;
     ShowMicrophoneReady();
+    if (levelTimer != nullptr && !levelTimer->IsRunning())
+        levelTimer->Start(LevelTimerMilliseconds);
+}
+
+void MainFrame::OnDeaf(wxCommandEvent&)
+{
+    if (closing)
+        return;
+    recognizerState = RecognizerStarting;
+    ShowMicrophoneOff();
 }
 
 void MainFrame::StartRecognizer()

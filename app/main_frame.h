@@ -81,6 +81,7 @@ private:
     void OnLeaveWindow(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnListening(wxCommandEvent& event);
+    void OnDeaf(wxCommandEvent& event);
     void OnCommandEvent(wxCommandEvent& event);
     void OnLevelTimer(wxTimerEvent& event);
     void OnEraseBackground(wxEraseEvent& event);

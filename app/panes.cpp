@@ -178,6 +178,16 @@ void ShowHint(const wxString& text)
     }
 }
 
+namespace {
+
+void ShowMicrophoneIcons(const wxBitmap* icon)
+{
+    TheStatusPanel->SetItemIcon(MicBottomItem, icon);
+    TheStatusPanel->SetItemIcon(MicTopItem, icon);
+}
+
+}
+
 void ShowWord(int code)
 {
     if (TheStatusPanel == nullptr)
@@ -189,8 +199,12 @@ void ShowWord(int code)
 
 void ShowMicrophoneReady()
 {
-    TheStatusPanel->SetItemIcon(MicBottomItem, MicBitmap);
-    TheStatusPanel->SetItemIcon(MicTopItem, MicBitmap);
+    ShowMicrophoneIcons(MicBitmap);
+}
+
+void ShowMicrophoneOff()
+{
+    ShowMicrophoneIcons(MicOffBitmap);
 }
 
 void CreateBoardView(wxWindow* frame)

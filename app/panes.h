@@ -51,8 +51,9 @@ void ShowInfo(const wxString& text);
 void ShowHint(const wxString& text);
 // The word of a word code 0 to 12 in the word line; any other code empties it.
 void ShowWord(int code);
-// Both microphone icons turn on.
+// Both microphone icons turn on, or off.
 void ShowMicrophoneReady();
+void ShowMicrophoneOff();
 
 // The board view, 400 x 400, below both panes.
 void CreateBoardView(wxWindow* frame);

@@ -5,14 +5,39 @@
 #include "platform/sound_output.h"
 
 #include <wx/module.h>
+#include <wx/timer.h>
 
 namespace {
+
+// The output device stays open this long after a prompt began, and while it plays, for the
+// next one of a burst (one per slide); then it is closed, and the sound server's output can
+// idle. The next prompt opens it again (some milliseconds, below a device buffer).
+const int IdleCloseMilliseconds = 5000;
+
+// Closes the output device once no prompt has played for IdleCloseMilliseconds.
+class IdleOutputCloser : public wxTimer {
+public:
+    void Notify() override
+    {
+        if (SoundIsPlaying())
+            StartOnce(IdleCloseMilliseconds);
+        else
+            SoundClose();
+    }
+};
+
+IdleOutputCloser* OutputCloser = nullptr;
 
 // Closes the output device when the toolkit shuts down, also while a clip still plays.
 class PromptModule : public wxModule {
 public:
     bool OnInit() override { return true; }
-    void OnExit() override { SoundClose(); }
+    void OnExit() override
+    {
+        delete OutputCloser;
+        OutputCloser = nullptr;
+        SoundClose();
+    }
 
 private:
     wxDECLARE_DYNAMIC_CLASS(PromptModule);
@@ -34,7 +59,11 @@ void PlayWaveResource(const char* name)
     const EmbeddedResource* clip = FindEmbeddedResource(ResourceKind::Wave, name);
     if (clip == nullptr)
         return;
-    SoundPlayWave(clip->data, clip->size);
+    if (SoundPlayWave(clip->data, clip->size) != 0)
+        return;
+    if (OutputCloser == nullptr)
+        OutputCloser = new IdleOutputCloser;
+    OutputCloser->StartOnce(IdleCloseMilliseconds);
 }
 
 bool IsPromptPlaying()

@@ -9,6 +9,10 @@ class AudioStream;
 // Driver type 1: 16-bit mono capture from the default input device.
 const int CaptureDriverType = 1;
 
+// DevControl requests of the capture driver.
+const int CaptureControlIsLost = 1;
+const int CaptureControlDropInput = 2;
+
 // Enters the capture driver into the operation tables and frees every slot; returns 0.
 // The first DevOpen runs it.
 int DevDriversInit();
@@ -35,7 +39,10 @@ int CaptureStop(void* stream);                           // 0; capture runs on u
 int CaptureRead(void* stream, void* buffer, int byteCount);  // bytes read, -1 for no stream
 int CaptureWrite(void* stream, const void* buffer, int byteCount);  // 0
 int CaptureClose(void* stream);                          // 0, -1 for no stream
-int CaptureControl(void* stream, int request);           // 0
+// CaptureControlIsLost: 1 when the stream's input is open and its device is gone, else 0;
+// CaptureControlDropInput: closes the input at once (a waiting read returns), 0. Other
+// requests, and no stream: 0.
+int CaptureControl(void* stream, int request);
 // Input callback of the stream, on the GUI thread once per filled buffer; userData is the
 // CaptureStream.
 void OnCaptureBuffer(AudioStream* stream, int direction, void* userData);

@@ -44,8 +44,6 @@ CaptureStream::~CaptureStream()
 {
     // No report may reach the count once its lock is gone.
     SetCallback(AudioInput, nullptr, nullptr);
-    delete readyLock;
-    delete readyCondition;
 }
 
 int CaptureStream::GetBufferSize()
@@ -133,7 +131,17 @@ int CaptureClose(void* driverHandle)
     return 0;
 }
 
-int CaptureControl(void* /*driverHandle*/, int /*request*/)
+int CaptureControl(void* driverHandle, int request)
 {
+    CaptureStream* stream = StreamOf(driverHandle);
+    if (stream == nullptr)
+        return 0;
+    if (request == CaptureControlIsLost)
+        return stream->IsInputLost() ? 1 : 0;
+    if (request == CaptureControlDropInput) {
+        stream->DropInput();
+        // A reader waiting for a report looks at the closed stream at once.
+        stream->readyCondition->Signal();
+    }
     return 0;
 }

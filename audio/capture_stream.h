@@ -9,6 +9,8 @@
 
 #include <wx/thread.h>
 
+#include <memory>
+
 class CaptureStream : public WaveAudioStream {
 public:
     CaptureStream();
@@ -16,10 +18,10 @@ public:
 
     int GetBufferSize() override;
 
-    int bufferSize;               // bytes per capture buffer, 5120 once open
-    KeptSignal* readyCondition;   // signalled once per reported buffer
-    wxCriticalSection* readyLock; // guards readyCount only
-    int readyCount;               // reported buffers not yet taken by a read; never below 0
+    int bufferSize;  // bytes per capture buffer, 5120 once open
+    std::unique_ptr<KeptSignal> readyCondition;   // signalled once per reported buffer
+    std::unique_ptr<wxCriticalSection> readyLock; // guards readyCount only
+    int readyCount;  // reported buffers not yet taken by a read; never below 0
 };
 
 #endif

@@ -18,6 +18,7 @@ wxEND_EVENT_TABLE()
 
 Animator::Animator(void* data)
     : timer(new wxTimer(this, TimerId)),
+      started(false),
       period(TickPeriod),
       idle(true),
       completionType(0),
@@ -55,13 +56,23 @@ void Animator::SetCompletionEvent(wxEvtHandler* target, std::int16_t type, int i
 
 void Animator::Start()
 {
-    stopwatch.Start();
-    timer->Start(period, wxTIMER_CONTINUOUS);
+    started = true;
+    if (!activeJobs.IsEmpty() || !pendingJobs.IsEmpty())
+        StartTicking();
 }
 
 void Animator::Stop()
 {
+    started = false;
     timer->Stop();
+}
+
+void Animator::StartTicking()
+{
+    if (timer->IsRunning())
+        return;
+    stopwatch.Start();
+    timer->Start(period, wxTIMER_CONTINUOUS);
 }
 
 void Animator::AddJob(int user, AnimStartCallback startCallback, AnimStepCallback stepCallback,
@@ -81,6 +92,8 @@ void Animator::AddJob(int user, AnimStartCallback startCallback, AnimStepCallbac
         pendingJobs.Add(job);
     else
         activeJobs.Add(job);
+    if (started)
+        StartTicking();
 }
 
 void Animator::OnTimer(wxTimerEvent&)
@@ -129,8 +142,11 @@ void Animator::Tick(long elapsed)
         } while (!pendingJobs.IsEmpty() && pendingJobs[0]->remainingDelay >= 0);
     }
 
-    if (activeJobs.IsEmpty() && pendingJobs.IsEmpty() && !idle)
-        PostCompletion();
+    if (activeJobs.IsEmpty() && pendingJobs.IsEmpty()) {
+        timer->Stop();
+        if (!idle)
+            PostCompletion();
+    }
 }
 
 bool Animator::StepJob(AnimJob* job, float delta)

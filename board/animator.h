@@ -29,14 +29,17 @@ WX_DEFINE_ARRAY_PTR(AnimJob*, AnimJobArray);
 
 // Runs jobs from a repeating 20 ms timer: active jobs side by side, pending ones batch by
 // batch once the active list has emptied, and posts one completion event when all are done.
+// Once started, the timer runs only while there are jobs: the first job starts it, and
+// the tick that leaves no job stops it.
 class Animator : public wxEvtHandler {
 public:
     explicit Animator(void* userData);
     ~Animator() override;
 
     void SetCompletionEvent(wxEvtHandler* target, std::int16_t type, int id, int code);
-    void Start();
-    void Stop();
+    void Start();  // ticks from now on whenever there are jobs
+    void Stop();   // no more ticks
+    bool IsTicking() const { return timer->IsRunning(); }
     void AddJob(int user, AnimStartCallback startCallback, AnimStepCallback stepCallback,
                 int param, int duration, int delay, bool speedUp);
 
@@ -49,7 +52,10 @@ private:
     bool StepJob(AnimJob* job, float delta);
     void PostCompletion();
 
+    void StartTicking();
+
     wxTimer* timer;
+    bool started;  // Start was called, Stop not since
     int period;
     bool idle;
     std::int16_t completionType;

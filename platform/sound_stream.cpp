@@ -1,12 +1,15 @@
 #include "platform/sound_stream.h"
 
 #include "platform/event_wait.h"
+#include "platform/playback_echo.h"
 #include "platform/sdl_audio.h"
 #include "platform/sound_stream_module.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -26,6 +29,9 @@ const int LargestDeviceChunkFrames = 32768;
 // close waits for ever.
 const int CloseSlackFactor = 2;
 const long CloseSlackMilliseconds = 1000;
+// A start waits this long for the device it asked to open (a sound server opens one in
+// some milliseconds); an open that takes longer is taken over by a later start.
+const long OpenPatienceMilliseconds = 250;
 
 SDL_AudioFormat SdlFormatOf(const PcmAudioFormat& format)
 {
@@ -64,6 +70,35 @@ bool DeviceOpens(const PcmAudioFormat& format, int isCapture)
 
 }
 
+// An input device's open on a thread of its own, shared by that thread and the stream.
+// The device opens paused: its callback does not run before the stream takes it over.
+struct InputOpening {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;  // the stream is gone: the thread closes what it opened
+    SDL_AudioDeviceID device = 0;
+};
+
+namespace {
+
+void OpenInputDevice(std::shared_ptr<InputOpening> opening, SDL_AudioSpec spec)
+{
+    std::lock_guard<std::timed_mutex> device(SdlDeviceLock());
+    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 1, &spec, nullptr, 0);
+    std::lock_guard<std::mutex> hold(opening->lock);
+    if (opening->abandoned) {
+        if (opened != 0)
+            SDL_CloseAudioDevice(opened);
+        return;
+    }
+    opening->device = opened;
+    opening->finished = true;
+    opening->done.notify_all();
+}
+
+}
+
 PcmAudioFormat::PcmAudioFormat()
     : sampleRate(DefaultSampleRate), bitsPerSample(DefaultBits), channels(DefaultChannels),
       isSigned(true), littleEndian(true)
@@ -92,15 +127,13 @@ void AudioStream::OnBufferEvent(int direction)
 }
 
 WaveAudioStream::WaveAudioStream()
-    : messageHandler(new StreamMessageHandler), audioInitialised(false), device(0),
-      inputOpen(false), closing(false), bufferBytes(0), deviceIndex(0), fillOffset(0),
-      readIndex(0), awaitedBuffer(-1)
+    : messageHandler(new StreamMessageHandler), audioInitialised(false), renewAudio(false),
+      device(0), inputOpen(false), closing(false), bufferBytes(0), lastDataUs(0),
+      deviceIndex(0), fillOffset(0), readIndex(0), awaitedBuffer(-1)
 {
-    for (int i = 0; i < QueuedBuffers; ++i) {
-        buffers[i] = nullptr;
+    for (int i = 0; i < QueuedBuffers; ++i)
         states[i] = BufferFree;
-    }
-    RegisterSoundStream(messageHandler, this);
+    RegisterSoundStream(messageHandler.get(), this);
     // SDL counts its audio users: prompt playback shares the subsystem.
     audioInitialised = InitSdlAudio();
     Probe();
@@ -109,10 +142,18 @@ WaveAudioStream::WaveAudioStream()
 WaveAudioStream::~WaveAudioStream()
 {
     if (IsInputOpen())
-        CloseInput();
-    UnregisterSoundStream(messageHandler);
-    delete messageHandler;
-    if (audioInitialised)
+        CloseInput(true);
+    UnregisterSoundStream(messageHandler.get());
+    bool openRunning = false;
+    if (opening) {
+        std::lock_guard<std::mutex> hold(opening->lock);
+        if (opening->finished && opening->device != 0)
+            SDL_CloseAudioDevice(opening->device);
+        opening->abandoned = true;
+        openRunning = !opening->finished;
+    }
+    // An open that still runs keeps the subsystem: SDL must not shut down under it.
+    if (audioInitialised && !openRunning)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -147,7 +188,7 @@ bool WaveAudioStream::StartTransfer(int direction)
         return false;
     }
     if (IsInputOpen())
-        CloseInput();
+        CloseInput(true);
     return OpenInput();
 }
 
@@ -157,7 +198,7 @@ bool WaveAudioStream::StopTransfer()
         lastError = AudioErrorNotStarted;
         return false;
     }
-    CloseInput();
+    CloseInput(true);
     return true;
 }
 
@@ -173,22 +214,84 @@ bool WaveAudioStream::HasFilledInput()
     return inputOpen && states[readIndex] == BufferFilled;
 }
 
+bool WaveAudioStream::IsInputLost()
+{
+    long long lastData;
+    {
+        std::lock_guard<std::mutex> lock(ringLock);
+        if (!inputOpen)
+            return false;
+        lastData = lastDataUs;
+    }
+    if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED)
+        return true;
+    return MonotonicMicroseconds() - lastData > LostAfterBuffers * BufferMicroseconds();
+}
+
+void WaveAudioStream::DropInput()
+{
+    if (IsInputOpen())
+        CloseInput(false);
+    renewAudio = true;
+}
+
+long long WaveAudioStream::BufferMicroseconds() const
+{
+    return 1000000LL * bufferBytes / format.GetBytesPerSecond();
+}
+
 bool WaveAudioStream::OpenInput()
 {
-    if (!audioInitialised) {
-        lastError = AudioErrorOpen;
-        return false;
-    }
     int bytes = GetBufferSize();
     if (bytes <= 0 || bytes % format.GetBlockAlign() != 0) {
         lastError = AudioErrorBuffer;
         return false;
     }
+    bool waited = false;
+    if (!opening) {
+        if (renewAudio || !audioInitialised) {
+            audioInitialised = RenewSdlAudio(audioInitialised);
+            renewAudio = false;
+        }
+        if (!audioInitialised) {
+            lastError = AudioErrorOpen;
+            renewAudio = true;
+            return false;
+        }
+        opening = std::make_shared<InputOpening>();
+        std::thread(OpenInputDevice, opening, SpecOf(format, bytes, DeviceCallback, this))
+            .detach();
+        waited = true;
+    }
+    SDL_AudioDeviceID opened = 0;
+    {
+        std::unique_lock<std::mutex> hold(opening->lock);
+        // Only the start that asked for the open waits for it; later ones look.
+        if (waited)
+            opening->done.wait_for(hold, std::chrono::milliseconds(OpenPatienceMilliseconds),
+                                   [this] { return opening->finished; });
+        if (!opening->finished) {
+            lastError = AudioErrorOpen;
+            return false;
+        }
+        opened = opening->device;
+    }
+    opening.reset();
+    if (opened == 0) {
+        lastError = AudioErrorOpen;
+        renewAudio = true;
+        return false;
+    }
+    return TakeOpenedDevice(opened, bytes);
+}
+
+bool WaveAudioStream::TakeOpenedDevice(SDL_AudioDeviceID opened, int bytes)
+{
     {
         std::lock_guard<std::mutex> lock(ringLock);
         bool allocated = true;
         for (int i = 0; i < QueuedBuffers; ++i) {
-            buffers[i] = new (std::nothrow) unsigned char[bytes];
+            buffers[i].reset(new (std::nothrow) unsigned char[bytes]);
             allocated = allocated && buffers[i] != nullptr;
             states[i] = BufferQueued;
         }
@@ -201,21 +304,14 @@ bool WaveAudioStream::OpenInput()
         if (!allocated) {
             lastError = AudioErrorMemory;
             ReleaseBuffers();
+            SDL_CloseAudioDevice(opened);
             return false;
         }
-    }
-    SDL_AudioSpec spec = SpecOf(format, bytes, DeviceCallback, this);
-    device = SDL_OpenAudioDevice(nullptr, 1, &spec, nullptr, 0);
-    if (device == 0) {
-        lastError = AudioErrorOpen;
-        std::lock_guard<std::mutex> lock(ringLock);
-        ReleaseBuffers();
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> lock(ringLock);
+        device = opened;
         inputOpen = true;
+        lastDataUs = MonotonicMicroseconds();
     }
+    NoteSdlAudioDeviceOpened();
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -223,8 +319,7 @@ bool WaveAudioStream::OpenInput()
 void WaveAudioStream::ReleaseBuffers()
 {
     for (int i = 0; i < QueuedBuffers; ++i) {
-        delete[] buffers[i];
-        buffers[i] = nullptr;
+        buffers[i].reset();
         states[i] = BufferFree;
     }
 }
@@ -235,15 +330,17 @@ int WaveAudioStream::CountQueued()
     return static_cast<int>(std::count(states, states + QueuedBuffers, BufferQueued));
 }
 
-void WaveAudioStream::CloseInput()
+void WaveAudioStream::CloseInput(bool waitForBuffers)
 {
     {
         std::lock_guard<std::mutex> lock(ringLock);
         closing = true;
     }
-    long bufferMs = 1000L * bufferBytes / format.GetBytesPerSecond();
-    long slackMs = CloseSlackFactor * QueuedBuffers * bufferMs + CloseSlackMilliseconds;
-    WaitDispatchingUntil([this] { return CountQueued() == 0; }, slackMs);
+    if (waitForBuffers && !IsInputLost()) {
+        long bufferMs = static_cast<long>(BufferMicroseconds() / 1000);
+        long slackMs = CloseSlackFactor * QueuedBuffers * bufferMs + CloseSlackMilliseconds;
+        WaitDispatchingUntil([this] { return CountQueued() == 0; }, slackMs);
+    }
     SDL_CloseAudioDevice(device);
     device = 0;
     std::lock_guard<std::mutex> lock(ringLock);
@@ -262,17 +359,23 @@ void WaveAudioStream::TakeDeviceData(const Uint8* data, int length)
 {
     int reports = 0;
     bool filled = false;
+    const long long now = MonotonicMicroseconds();
     {
         std::lock_guard<std::mutex> lock(ringLock);
+        lastDataUs = now;
         // Data for which no buffer is queued is lost, as with any overrun.
         while (length > 0 && states[deviceIndex] == BufferQueued) {
             int count = std::min(length, bufferBytes - fillOffset);
-            std::memcpy(buffers[deviceIndex] + fillOffset, data, count);
+            std::memcpy(buffers[deviceIndex].get() + fillOffset, data, count);
             data += count;
             length -= count;
             fillOffset += count;
             if (fillOffset < bufferBytes)
                 break;
+            // The program's own prompt in the microphone is not the player's voice: a
+            // buffer that may hold it is heard as silence.
+            if (PlaybackMayBeHeard(now - BufferMicroseconds(), now))
+                std::memset(buffers[deviceIndex].get(), 0, bufferBytes);
             states[deviceIndex] = BufferFilled;
             filled = true;
             // A buffer that a read or the close waits for goes to that wait, unreported.
@@ -308,10 +411,9 @@ void WaveAudioStream::Read(void* buffer, int byteCount)
             if (!inputOpen)
                 break;
         }
+        // Copied under the lock: a close may release the ring meanwhile.
         int count = std::min(bufferBytes, byteCount - copied);
-        lock.unlock();
-        std::memcpy(out + copied, buffers[index], count);
-        lock.lock();
+        std::memcpy(out + copied, buffers[index].get(), count);
         states[index] = BufferQueued;
         copied += count;
     }

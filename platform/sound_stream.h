@@ -6,11 +6,13 @@
 // thread; a reader on another thread copies whole buffers out and hands them back.
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include <SDL.h>
 
 class StreamMessageHandler;
+struct InputOpening;
 
 // The direction of a capture transfer, the only one these streams support.
 const int AudioInput = 1;
@@ -54,6 +56,8 @@ class AudioStream {
 public:
     AudioStream();
     virtual ~AudioStream();
+    AudioStream(const AudioStream&) = delete;
+    AudioStream& operator=(const AudioStream&) = delete;
 
     // Copies whole buffers into buffer; lastCount tells how many bytes.
     virtual void Read(void* buffer, int byteCount) = 0;
@@ -75,7 +79,9 @@ private:
 };
 
 // Captures from the default input device. Construct, configure and stop it on the GUI
-// thread; Read from one other thread.
+// thread; Read from one other thread. The device opens on a thread of its own, so that a
+// device that never answers holds up no caller: a start that finds the open still running
+// fails, and a later start takes the device over once it has opened.
 class WaveAudioStream : public AudioStream {
 public:
     WaveAudioStream();
@@ -91,25 +97,39 @@ public:
     bool IsInputOpen();
     // True when the next buffer a read takes has come back filled.
     bool HasFilledInput();
+    // True when input is open and its device is gone: SDL has given it up (its sound server
+    // went away, it was unplugged) or no sound has come for LostAfterBuffers buffer times.
+    bool IsInputLost();
+    // Closes input at once, without waiting for its queued buffers; a reader waiting in
+    // Read returns. The next start chooses SDL's driver again.
+    void DropInput();
 
     // Buffers queued to the device while input is open.
     static const int QueuedBuffers = 10;
+    // A device that delivers nothing for this many buffer times (2 s) counts as lost. A
+    // sound server going away is seen at once (SDL gives the device up); this is for a
+    // device that falls silent, with room for a loaded machine's late buffers.
+    static const int LostAfterBuffers = 16;
 
 private:
     enum BufferState { BufferFree, BufferQueued, BufferFilled };
 
     void Probe();
     bool OpenInput();
-    void CloseInput();
+    bool TakeOpenedDevice(SDL_AudioDeviceID opened, int bytes);
+    void CloseInput(bool waitForBuffers);
     void ReleaseBuffers();  // with ringLock held
     int CountQueued();
+    long long BufferMicroseconds() const;
     static void SDLCALL DeviceCallback(void* userData, Uint8* data, int length);
     void TakeDeviceData(const Uint8* data, int length);
 
-    StreamMessageHandler* messageHandler;
+    std::unique_ptr<StreamMessageHandler> messageHandler;
     bool audioInitialised;
+    bool renewAudio;  // the last open failed or input was lost: choose SDL's driver again
     PcmAudioFormat format;
     SDL_AudioDeviceID device;  // 0 while input is closed
+    std::shared_ptr<InputOpening> opening;  // an open still running, or none
 
     // Guards what follows; the device thread, the GUI thread and the reader share it.
     std::mutex ringLock;
@@ -117,8 +137,9 @@ private:
     bool inputOpen;
     bool closing;           // a close waits: filled buffers go to it, not to the callback
     int bufferBytes;
-    unsigned char* buffers[QueuedBuffers];
+    std::unique_ptr<unsigned char[]> buffers[QueuedBuffers];
     BufferState states[QueuedBuffers];
+    long long lastDataUs;   // when the device last delivered
     int deviceIndex;        // the buffer the device fills next
     int fillOffset;         // bytes already in it
     int readIndex;          // the buffer the next read takes

@@ -5,8 +5,6 @@
 #include "platform/event_wait.h"
 #include "recognizer/recognizer.h"
 
-#include <wx/time.h>
-#include <wx/utils.h>
 
 namespace {
 const int WorkerPriority = 100;          // the toolkit's highest
@@ -15,9 +13,6 @@ const int NotListening = -7;
 const int NoDevice = -5;
 const int ReadFailed = -6;
 const int ShortRead = -4;
-// A stopped read returns with the next buffer, or after the capture driver's half-second
-// patience when no buffer report is dispatched; past this the start is retried later.
-const long WorkerPatienceMilliseconds = 2000;
 }
 
 RecognizerLoopAction LoopActionOfResult(int result)
@@ -63,25 +58,40 @@ void RecognizerThread::StartListening()
 {
     if (state != RecThreadIdle && state != RecThreadRetrying)
         return;
-    if (!WorkerLeftRecognition() || RecStart(instance, 0) != 0) {
+    if (inRecognition || RecStart(instance, 0) != 0) {
         state = RecThreadRetrying;
         retryTimer->Start(RetryTimer::RetryMilliseconds, wxTIMER_ONE_SHOT);
         return;
     }
     state = RecThreadListening;
-    if (userData != nullptr) {
-        wxCommandEvent event(EvtRecognizerListening, static_cast<int>(GetId()));
-        userData->AddPendingEvent(event);
-    }
+    retryTimer->Start(RetryTimer::WatchMilliseconds, wxTIMER_ONE_SHOT);
+    PostToUser(EvtRecognizerListening);
 }
 
-// Polls without dispatching events: a handler run here could delete this thread.
-bool RecognizerThread::WorkerLeftRecognition()
+void RecognizerThread::OnRetryTimer()
 {
-    const wxLongLong end = wxGetLocalTimeMillis() + WorkerPatienceMilliseconds;
-    while (inRecognition && wxGetLocalTimeMillis() < end)
-        wxMilliSleep(1);
-    return !inRecognition;
+    if (state != RecThreadListening) {
+        StartListening();
+        return;
+    }
+    if (RecControl(instance, CaptureControlIsLost) != 1) {
+        retryTimer->Start(RetryTimer::WatchMilliseconds, wxTIMER_ONE_SHOT);
+        return;
+    }
+    // Stopped first, so that the read the drop ends finds the instance stopped.
+    RecStop(instance);
+    RecControl(instance, CaptureControlDropInput);
+    state = RecThreadRetrying;
+    retryTimer->Start(RetryTimer::RetryMilliseconds, wxTIMER_ONE_SHOT);
+    PostToUser(EvtRecognizerDeaf);
+}
+
+void RecognizerThread::PostToUser(wxEventType type)
+{
+    if (userData == nullptr)
+        return;
+    wxCommandEvent event(type, static_cast<int>(GetId()));
+    userData->AddPendingEvent(event);
 }
 
 void RecognizerThread::StopListening()
@@ -153,5 +163,5 @@ RetryTimer::~RetryTimer() = default;
 
 void RetryTimer::Notify()
 {
-    thread->StartListening();
+    thread->OnRetryTimer();
 }

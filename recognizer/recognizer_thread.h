@@ -16,7 +16,7 @@ typedef void (*RecognizerCallback)(wxEvtHandler* userData, int wordClass);
 enum RecognizerThreadState {
     RecThreadOpenFailed = 0,  // no engine instance, no worker, no timer
     RecThreadIdle = 1,        // open, not listening
-    RecThreadRetrying = 2,    // a start failed; RetryTimer runs
+    RecThreadRetrying = 2,    // a start failed or the stream was lost; RetryTimer runs
     RecThreadListening = 3,
     RecThreadEnded = 4,       // Entry has returned
 };
@@ -31,8 +31,10 @@ enum RecognizerLoopAction {
 RecognizerLoopAction LoopActionOfResult(int result);
 
 // The recogniser on a worker thread of its own: opens one engine instance, listens on
-// demand and hands every word class to the callback. Every operation but Entry runs on
-// the GUI thread.
+// demand and hands every word class to the callback. While it listens it looks once a
+// second for a lost capture stream, which it handles like a failed start: it tells the
+// user data (EvtRecognizerDeaf) and retries once a second. Every operation but Entry runs
+// on the GUI thread.
 class RecognizerThread : public wxThread {
 public:
     // Opens the instance and starts the worker; on a failed open nothing runs.
@@ -41,10 +43,13 @@ public:
     ~RecognizerThread() override;
 
     void SetCallback(wxEvtHandler* userData, RecognizerCallback callback);
-    // Starts listening, or arms the one-second retry. A read still blocked from before a
-    // stop is waited for first: a start renews the capture ring that read copies from.
+    // Starts listening, or arms the one-second retry. While the worker has not yet left
+    // the recognition that a lost stream cut off, the start is left to the retry: a start
+    // renews the rings that recognition works on.
     void StartListening();
     void StopListening();   // stops listening and the retry
+    // RetryTimer's tick: a retry, or while listening the look for a lost stream.
+    void OnRetryTimer();
     int GetInputLevel();    // 0 to 100; -1 without a device
     float GetSensitivity(); // dB; -1.0 without a device
     int SetSensitivity(float sensitivityDb);  // 0, or the engine's refusal
@@ -61,7 +66,7 @@ protected:
     ExitCode Entry() override;
     void FireResult(int wordClass);
     bool EndRequested() { return endRequested || TestDestroy(); }
-    bool WorkerLeftRecognition();  // waits a while for the worker's RecRecognize to return
+    void PostToUser(wxEventType type);
 
     std::atomic<int> state;
     RetryTimer* retryTimer;
@@ -73,7 +78,7 @@ protected:
     bool workerRunning;  // Run succeeded, so there is a thread to join
 };
 
-// One-shot timer that tries the thread's start again.
+// One-shot timer that tries the thread's start again, or looks at its listening stream.
 class RetryTimer : public wxTimer {
 public:
     explicit RetryTimer(RecognizerThread* thread);
@@ -81,6 +86,7 @@ public:
     void Notify() override;
 
     static constexpr int RetryMilliseconds = 1000;
+    static constexpr int WatchMilliseconds = 1000;
 
 private:
     RecognizerThread* thread;  // not owned

@@ -274,6 +274,30 @@ TEST_F(AnimatorTest, DestructorDropsUnfinishedJobsWithoutCallingThem)
     EXPECT_TRUE(Calls.empty());
 }
 
+TEST_F(AnimatorTest, TimerTicksOnlyWhileThereAreJobs)
+{
+    Complete();
+    animator->Start();
+    EXPECT_FALSE(animator->IsTicking());
+    PumpEvents(100);
+    EXPECT_EQ(Steps(), 0);
+    animator->AddJob(5, RecordStart, RecordStep, 9, 100, 0, false);
+    EXPECT_TRUE(animator->IsTicking());
+    ASSERT_TRUE(PumpUntil([this] { return counter.count > 0; }, 5000));
+    EXPECT_FALSE(animator->IsTicking());
+    // A job added after the end starts the timer again; a stopped animator stays still.
+    animator->AddJob(6, RecordStart, RecordStep, 9, 100, -1, false);
+    EXPECT_TRUE(animator->IsTicking());
+    animator->Stop();
+    EXPECT_FALSE(animator->IsTicking());
+    animator->AddJob(7, RecordStart, RecordStep, 9, 100, 0, false);
+    EXPECT_FALSE(animator->IsTicking());
+    animator->Start();
+    EXPECT_TRUE(animator->IsTicking());
+    ASSERT_TRUE(PumpUntil([this] { return counter.count > 1; }, 5000));
+    EXPECT_FALSE(animator->IsTicking());
+}
+
 TEST_F(AnimatorTest, TimerRunsASlideInAboutTwentyTicksAndPostsOnce)
 {
     Complete();

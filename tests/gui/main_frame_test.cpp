@@ -13,6 +13,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,7 @@ public:
     }
     using MainFrame::currentState;
     using MainFrame::helpFrame;
+    using MainFrame::levelTimer;
     std::vector<int> directions;
 };
 
@@ -61,6 +63,7 @@ protected:
     static void SetUpTestSuite()
     {
         PromptPlayer = RecordPrompt;
+        setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);  // no microphone, whatever the machine has
         Frame = new TestFrame;
         Frame->Show();
         PumpEvents(200);
@@ -327,14 +330,27 @@ TEST_F(MainFrameTest, NextStateStartsTheNextOne)
     EXPECT_TRUE(state.commands.empty());
 }
 
-TEST_F(MainFrameTest, ListeningTurnsTheMicrophonesOn)
+TEST_F(MainFrameTest, ListeningTurnsTheMicrophonesAndTheLevelMeterOnAndDeafnessOff)
 {
+    // No microphone here: nothing listens, so the level timer rests.
     EXPECT_EQ(TheStatusPanel->GetItemIcon(MicTopItem), MicOffBitmap);
+    EXPECT_FALSE(Frame->levelTimer->IsRunning());
     wxCommandEvent event(EvtRecognizerListening, 1234);
     Frame->GetEventHandler()->AddPendingEvent(event);
     PumpEvents(50);
     EXPECT_EQ(TheStatusPanel->GetItemIcon(MicTopItem), MicBitmap);
     EXPECT_EQ(TheStatusPanel->GetItemIcon(MicBottomItem), MicBitmap);
+    EXPECT_TRUE(Frame->levelTimer->IsRunning());
+
+    // A lost stream: the icons go off, the meter runs down and then the timer stops.
+    TheStatusPanel->SetLevel(100);
+    wxCommandEvent deaf(EvtRecognizerDeaf, 1234);
+    Frame->GetEventHandler()->AddPendingEvent(deaf);
+    PumpEvents(50);
+    EXPECT_EQ(TheStatusPanel->GetItemIcon(MicTopItem), MicOffBitmap);
+    EXPECT_EQ(TheStatusPanel->GetItemIcon(MicBottomItem), MicOffBitmap);
+    EXPECT_TRUE(PumpUntil([] { return !Frame->levelTimer->IsRunning(); }, 10000));
+    EXPECT_EQ(TheStatusPanel->GetLevel(), 0.0f);
 }
 
 // Last: the end of the chain closes the frame; commands queued behind it are dropped, and

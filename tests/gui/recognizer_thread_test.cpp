@@ -252,7 +252,7 @@ int WatchedRead(void* stream, void* buffer, int byteCount)
     return n;
 }
 
-TEST(RecognizerThread, RestartWaitsForTheBlockedReadAndListensAgain)
+TEST(RecognizerThread, RestartDuringTheBlockedReadIsLeftToTheRetryAndListensAgain)
 {
     wxLogNull noLog;
     const std::string input = TempFile("restart.raw");
@@ -268,11 +268,13 @@ TEST(RecognizerThread, RestartWaitsForTheBlockedReadAndListensAgain)
     ASSERT_EQ(thread->GetState(), RecThreadListening);
     EXPECT_TRUE(PumpUntil([] { return ReadsInProgress.load() == 1; }, 2000));
 
-    // Stopped and started again while the worker is blocked in its read.
+    // Stopped and started again while the worker is blocked in its read: the start does
+    // not wait for the read (nor run beside it) but leaves itself to the retry.
     ReadsAtAStart = 0;
     thread->StopListening();
     thread->StartListening();
-    EXPECT_EQ(thread->GetState(), RecThreadListening);
+    EXPECT_EQ(thread->GetState(), RecThreadRetrying);
+    EXPECT_TRUE(PumpUntil([&] { return thread->GetState() == RecThreadListening; }, 10000));
     EXPECT_EQ(ReadsAtAStart, 0);
     EXPECT_TRUE(PumpUntil([&] { return listener.classes > 0; }, 20000));
     EXPECT_EQ(listener.lastClass, 4);
@@ -281,6 +283,57 @@ TEST(RecognizerThread, RestartWaitsForTheBlockedReadAndListensAgain)
     EndAndDelete(thread);
     StartTable[CaptureDriverType] = RealStart;
     ReadTable[CaptureDriverType] = RealRead;
+    RemoveDiskMicrophone(input);
+}
+
+// The capture driver's control, with the stream's loss reported by the test.
+std::atomic<bool> StreamLost{false};
+std::atomic<int> DropsAsked{0};
+DevControlFunction RealControl = nullptr;
+
+int ControlWithLoss(void* stream, int request)
+{
+    if (request == CaptureControlIsLost && StreamLost)
+        return 1;
+    if (request == CaptureControlDropInput) {
+        DropsAsked++;
+        StreamLost = false;
+    }
+    return RealControl(stream, request);
+}
+
+TEST(RecognizerThread, LostStreamIsToldRetriedAndListenedToAgain)
+{
+    wxLogNull noLog;
+    const std::string input = TempFile("lost.raw");
+    Listener listener;
+    int deafEvents = 0;
+    listener.Bind(wxEventTypeTag<wxCommandEvent>(EvtRecognizerDeaf),
+                  [&](wxCommandEvent&) { deafEvents++; });
+    TestThread* thread = NewToneWordThread(ToneBurst(60, 30, 40), input, 6);
+    ASSERT_GT(thread->GetInstance(), 0);
+    RealControl = ControlTable[CaptureDriverType];
+    ControlTable[CaptureDriverType] = ControlWithLoss;
+    thread->SetCallback(&listener, Listener::OnClass);
+    thread->StartListening();
+    ASSERT_EQ(thread->GetState(), RecThreadListening);
+    ASSERT_TRUE(PumpUntil([&] { return listener.listeningEvents == 1; }, 2000));
+
+    // While it listens the thread looks for a lost stream (once a second); a lost one is
+    // dropped, told, and retried until it listens again.
+    StreamLost = true;
+    EXPECT_TRUE(PumpUntil([&] { return deafEvents == 1; }, 10000));
+    EXPECT_EQ(DropsAsked, 1);
+    EXPECT_TRUE(PumpUntil([&] { return listener.listeningEvents == 2; }, 10000));
+    EXPECT_EQ(thread->GetState(), RecThreadListening);
+    // The reopened disk microphone plays its word again.
+    const int heardBefore = listener.classes;
+    EXPECT_TRUE(PumpUntil([&] { return listener.classes > heardBefore; }, 20000));
+    EXPECT_EQ(listener.lastClass, 6);
+    EXPECT_EQ(deafEvents, 1);
+
+    EndAndDelete(thread);
+    ControlTable[CaptureDriverType] = RealControl;
     RemoveDiskMicrophone(input);
 }
 

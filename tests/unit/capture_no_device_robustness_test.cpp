@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +101,16 @@ TEST(PcmAudioFormat, StartsAsSigned8BitLittleEndianStereoAt22500Hz)
     EXPECT_EQ(format.GetBytesPerSecond(), 40000);
 }
 
+// The streams own their ring, handler and signals: a copy would release them twice.
+TEST(CaptureDriver, StreamsCannotBeCopied)
+{
+    static_assert(!std::is_copy_constructible<CaptureStream>::value, "CaptureStream copies");
+    static_assert(!std::is_copy_assignable<CaptureStream>::value, "CaptureStream assigns");
+    static_assert(!std::is_copy_constructible<WaveAudioStream>::value, "WaveAudioStream copies");
+    static_assert(!std::is_copy_assignable<WaveAudioStream>::value, "WaveAudioStream assigns");
+    SUCCEED();
+}
+
 TEST(CaptureDriver, NullStreamsAreRefused)
 {
     char buffer[16];
@@ -109,6 +120,8 @@ TEST(CaptureDriver, NullStreamsAreRefused)
     EXPECT_EQ(CaptureStop(nullptr), 0);
     EXPECT_EQ(CaptureWrite(nullptr, buffer, 16), 0);
     EXPECT_EQ(CaptureControl(nullptr, 0), 0);
+    EXPECT_EQ(CaptureControl(nullptr, CaptureControlIsLost), 0);
+    EXPECT_EQ(CaptureControl(nullptr, CaptureControlDropInput), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, NoMicrophone, testing::ValuesIn(Machines),

@@ -2,6 +2,9 @@
 // disk microphone's stream, whose end samples ENDS_FILE lists one a line; prints the median
 // time from a word's end in the captured stream to the start of its tile's slide, the time
 // from process start to the first painted main window and the peak memory.
+// bench-voice --word-times SECONDS: goes to the board, prints "ready", then for SECONDS
+// prints every change of the status line's last word as "MONOTONIC_SECONDS WORD" (the
+// words come from whatever microphone SDL finds; run-server-bench.sh speaks them).
 #include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/panes.h"
@@ -85,13 +88,18 @@ class BenchApp : public wxApp {
 public:
     bool OnInit() override
     {
-        if (argc != 2) {
-            std::fprintf(stderr, "usage: bench-voice ENDS_FILE\n");
+        const bool wordTimes = argc == 3 && argv[1] == wxS("--word-times");
+        if (argc != 2 && !wordTimes) {
+            std::fprintf(stderr, "usage: bench-voice ENDS_FILE | --word-times SECONDS\n");
             return false;
         }
-        std::ifstream in(argv[1].utf8_string());
-        for (long end; in >> end;)
-            ends.push_back(end / SampleRate);
+        if (wordTimes) {
+            watchSeconds = std::stod(argv[2].utf8_string());
+        } else {
+            std::ifstream in(argv[1].utf8_string());
+            for (long end; in >> end;)
+                ends.push_back(end / SampleRate);
+        }
         frame = new MainFrame(nullptr, wxS("Pirolda"), 150, 50, 800, 630);
         captureStart = Now();
         frame->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
@@ -114,6 +122,11 @@ public:
         Post(frame, CmdTyped | CmdYes);
         RunUntil([] { return MessageIs("Kezdődhet a játék!"); }, 10);
         RunUntil([] { return !Sliding(); }, 5);
+        if (watchSeconds > 0) {
+            WatchWords();
+            frame->Close(true);
+            return;
+        }
 
         std::vector<double> latencies;
         int missed = 0;
@@ -140,7 +153,26 @@ public:
         frame->Close(true);
     }
 
+    // Prints each new last word with the time it reached the status line.
+    void WatchWords()
+    {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        wxString shown = TheStatusPanel->GetItemText(WordItem);
+        const double until = Now() + watchSeconds;
+        RunUntil([&] {
+            const wxString word = TheStatusPanel->GetItemText(WordItem);
+            if (word != shown) {
+                shown = word;
+                std::printf("%.4f %s\n", Now(), word.utf8_str().data());
+                std::fflush(stdout);
+            }
+            return Now() >= until;
+        }, watchSeconds + 1);
+    }
+
     MainFrame* frame = nullptr;
+    double watchSeconds = 0;
     std::vector<double> ends;
     double captureStart = 0;
     double firstPaint = -1;

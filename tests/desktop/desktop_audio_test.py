@@ -1,0 +1,278 @@
+#!/usr/bin/python3
+"""Black-box tests of the pirolda executable listening on a desktop's sound server: a
+private PulseAudio server (sound_server.py) whose pipe source is the microphone, fed in
+real time, and whose null sink is the speakers; the prompts played are found in the
+sink's monitor. Run under Xvfb.
+
+usage: desktop_audio_test.py CASE PIROLDA PIROLDA_RECOGNIZE
+
+Cases:
+  word        listens, and a word said is understood
+  restart     the server killed and started again: listening again within 3 s
+  late        the game started before the server: listening within 3 s of the server,
+              and its retries print nothing meanwhile
+  echo        the speakers heard by the microphone: the game's prompts do not make it loop
+              or act, and a word said after a prompt is understood
+  mute        a muted source gives no command; a word right after unmuting is understood
+  silent-device  SDL's disk driver on a microphone pipe that nobody writes: the window
+              comes up and SIGTERM ends the program within 3 s
+
+Exit status 77 (skipped) when pulseaudio is not installed or the built-in models do not
+themselves hear the words said."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "voice"))
+import played_prompts  # noqa: E402
+import sound_server  # noqa: E402
+import spoken_stream  # noqa: E402
+
+SKIPPED = 77
+BACK_SECONDS = 3.0       # listening again after the server is back (what the game promises)
+START_SECONDS = 20.0     # until the game listens or shows its window, on a loaded machine
+SETTLE_SECONDS = 2.0     # the terms page is up and idle
+REPLY_SECONDS = 15.0     # a word said until the game's answer (its exit) is done
+QUIET_SECONDS = 12.0     # watched for an answer that must not come
+RETRY_WATCH_SECONDS = 4.0  # retries watched for output
+EXIT_SECONDS = 3.0
+# A word's speech begins this long after the end of a prompt (the word's own lead silence
+# included): the player answers at once.
+ANSWER_AFTER_PROMPT_SECONDS = 0.5
+SPEECH_THRESHOLD = 300   # a sample above this (of 32767) is the word's speech
+# The speakers reach the microphone at half amplitude, 20 ms late after the monitor's own
+# 10 to 20 ms.
+ECHO = (0.02, 0.5)
+
+
+def word_samples(recognize, word):
+    """The word said by the default held-out voice (20 kHz mono), or None when the
+    built-in models do not hear it as that word."""
+    with tempfile.TemporaryDirectory() as work:
+        mic, _ = spoken_stream.prepare_stream(recognize, [word], work, 0.3, 0.0, 0.5)
+        if mic is None:
+            return None
+        return np.fromfile(mic, dtype="<i2")
+
+
+class Game:
+    def __init__(self, pirolda, env, work):
+        self.stderr_path = os.path.join(work, "stderr.txt")
+        self.stderr = open(self.stderr_path, "wb")
+        self.process = subprocess.Popen([pirolda], cwd=work, env=env, stderr=self.stderr)
+
+    def stderr_bytes(self):
+        self.stderr.flush()
+        return os.path.getsize(self.stderr_path)
+
+    def wait_exit(self, seconds):
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stderr.close()
+
+
+def wait_for(condition, seconds, step=0.05):
+    """Seconds until condition() held, or None when it did not within seconds."""
+    start = time.monotonic()
+    while time.monotonic() - start < seconds:
+        if condition():
+            return time.monotonic() - start
+        time.sleep(step)
+    return None
+
+
+def listening(server, game):
+    return game.process.pid in server.capturing_pids()
+
+
+def prompt_ends(recording, name):
+    """The recording's sample (of one channel) where each playing of the clip ends."""
+    played = played_prompts.read_played(recording)
+    clip = played_prompts.decode_clip(os.path.join(played_prompts.WAVE_DIR, name))
+    head = clip[: int(played_prompts.HEAD_SECONDS * played_prompts.RATE)]
+    if len(played) < len(clip):
+        return []
+    score = played_prompts.correlate(played, head)
+    ends, offset = [], 0
+    while True:
+        above = np.nonzero(score[offset:] > played_prompts.MATCH)[0]
+        if len(above) == 0:
+            return ends
+        start = offset + above[0]
+        peak = start + int(np.argmax(score[start:start + len(head)]))
+        ends.append(peak + len(clip))
+        offset = peak + len(head)
+
+
+def say_right_after_prompt(server, recording, unknown, nem):
+    """An unknown word again; once its "nem értem" has ended, "nem" at once."""
+    server.say(unknown)
+    ends = []
+
+    def answered():
+        ends[:] = prompt_ends(recording, "he.wav")
+        return len(ends) > 1
+    if wait_for(answered, REPLY_SECONDS, 0.1) is None:
+        print("FAILED: no answer to the second unknown word")
+        return False
+    speech_start = int(np.argmax(np.abs(nem) > SPEECH_THRESHOLD)) / 20000.0
+    time.sleep(max(0.0, server.played_at(ends[-1]) + ANSWER_AFTER_PROMPT_SECONDS -
+                   speech_start - time.monotonic()))
+    return True
+
+
+def expect_answer(server, game, nem, recording):
+    """Says "nem" on the terms page: the game plays its goodbye and ends with status 0."""
+    server.say(nem)
+    status = game.wait_exit(REPLY_SECONDS)
+    time.sleep(0.5)
+    server.stop_recorder()
+    found = played_prompts.find_prompts(recording)
+    print("after \"nem\": exit status %s; played %s" % (status, found))
+    if status != 0 or found[-1:] != ["kar.wav"]:
+        print("FAILED: \"nem\" was not understood")
+        return False
+    return True
+
+
+def run_case(case, pirolda, recognize):
+    nem = word_samples(recognize, "nem")
+    unknown = word_samples(recognize, "paradicsom")
+    if nem is None or unknown is None:
+        return SKIPPED
+    server = sound_server.SoundServer()
+    work = tempfile.mkdtemp(prefix="pirolda-desk-")
+    recording = os.path.join(work, "played.raw")
+    game = None
+    try:
+        if case != "late":
+            server.start()
+            server.start_recorder(recording)
+        server.start_feeder(echo=ECHO if case == "echo" else None)
+        game = Game(pirolda, server.env, work)
+
+        if case == "late":
+            time.sleep(SETTLE_SECONDS)
+            before = game.stderr_bytes()
+            time.sleep(RETRY_WATCH_SECONDS)
+            grown = game.stderr_bytes() - before
+            print("stderr grew by %d bytes over %.0f s of retries" % (grown, RETRY_WATCH_SECONDS))
+            if grown != 0:
+                print("FAILED: the retries print")
+                return 1
+            server.start()
+            server.start_recorder(recording)
+            took = wait_for(lambda: listening(server, game), BACK_SECONDS)
+            print("listening %s s after the server started" % took)
+            if took is None:
+                print("FAILED: not listening within %.0f s of the server" % BACK_SECONDS)
+                return 1
+        elif wait_for(lambda: listening(server, game), START_SECONDS) is None:
+            print("FAILED: the game does not listen")
+            return 1
+        time.sleep(SETTLE_SECONDS)
+
+        if case == "restart":
+            server.stop_recorder()
+            server.kill()
+            time.sleep(SETTLE_SECONDS)
+            server.start()
+            server.start_recorder(recording)
+            took = wait_for(lambda: listening(server, game), BACK_SECONDS)
+            print("listening %s s after the server came back" % took)
+            if took is None:
+                print("FAILED: not listening within %.0f s of the server's return" % BACK_SECONDS)
+                return 1
+            time.sleep(SETTLE_SECONDS)
+        elif case == "echo":
+            # "Nem értem", heard back, must not be answered again nor taken for a word.
+            server.say(unknown)
+            status = game.wait_exit(QUIET_SECONDS)
+            found = played_prompts.find_prompts(recording)
+            print("after an unknown word: played %s; exit status %s" % (found, status))
+            if status is not None or found != ["he.wav"]:
+                print("FAILED: the game answered its own prompt")
+                return 1
+            if not say_right_after_prompt(server, recording, unknown, nem):
+                return 1
+        elif case == "mute":
+            server.pactl("set-source-mute", "mic", "1")
+            server.say(nem)
+            status = game.wait_exit(QUIET_SECONDS)
+            found = played_prompts.find_prompts(recording)
+            print("muted \"nem\": played %s; exit status %s" % (found, status))
+            if status is not None or found:
+                print("FAILED: a muted source gave a command")
+                return 1
+            server.pactl("set-source-mute", "mic", "0")
+        return 0 if expect_answer(server, game, nem, recording) else 1
+    finally:
+        if game is not None:
+            game.close()
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def silent_device(pirolda):
+    work = tempfile.mkdtemp(prefix="pirolda-desk-")
+    fifo = os.path.join(work, "microphone.fifo")
+    os.mkfifo(fifo)
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILEIN=fifo,
+               SDL_DISKAUDIOFILE=os.path.join(work, "speaker.raw"))
+    game = Game(pirolda, env, work)
+    try:
+        def shown():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(game.process.pid), "--name", "^Pirolda$"],
+                                   capture_output=True, text=True)
+            return found.returncode == 0 and found.stdout.strip() != ""
+        if wait_for(shown, START_SECONDS, 0.1) is None:
+            print("FAILED: no window")
+            return 1
+        time.sleep(SETTLE_SECONDS)
+        asked = time.monotonic()
+        game.process.send_signal(signal.SIGTERM)
+        status = game.wait_exit(EXIT_SECONDS)
+        print("exit status %s %.2f s after SIGTERM" % (status, time.monotonic() - asked))
+        if status != 0:
+            print("FAILED: SIGTERM did not end the program within %.0f s" % EXIT_SECONDS)
+            return 1
+        return 0
+    finally:
+        game.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+CASES = ("word", "restart", "late", "echo", "mute", "silent-device")
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in CASES:
+        print(__doc__, file=sys.stderr)
+        return 2
+    pirolda, recognize = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    if sys.argv[1] == "silent-device":
+        return silent_device(pirolda)
+    if shutil.which("pulseaudio") is None or shutil.which("pactl") is None:
+        print("SKIPPED: pulseaudio is not installed")
+        return SKIPPED
+    return run_case(sys.argv[1], pirolda, recognize)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

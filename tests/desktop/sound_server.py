@@ -1,0 +1,242 @@
+#!/usr/bin/python3
+"""A private PulseAudio server for the desktop tests: a null sink for the speakers and a
+pipe source as the microphone, in a runtime directory of its own, with a feeder thread
+that writes the microphone's sound into the pipe in real time and a recorder of what was
+played (the sink's monitor)."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+import numpy as np
+
+MIC_RATE = 48000          # the pipe source's format: 48 kHz stereo s16le
+MIC_CHANNELS = 2
+MONITOR_RATE = 20000      # what played_prompts reads: 20 kHz stereo s16le
+CHUNK_SECONDS = 0.01      # the feeder writes this much at a time, by default
+START_SECONDS = 10.0      # a server answers well before this, also on a loaded machine
+
+# The clients' socket opens last: no client finds the server before its devices.
+DESK_PA = """load-module module-null-sink sink_name=spk
+load-module module-pipe-source source_name=mic file={fifo} format=s16le rate=48000 channels=2
+set-default-source mic
+set-default-sink spk
+load-module module-native-protocol-unix
+"""
+
+
+def to_mic_format(samples_20k):
+    """20 kHz mono samples as the pipe source's 48 kHz stereo frames (float)."""
+    n = int(len(samples_20k) * MIC_RATE / 20000)
+    t = np.arange(n) * (20000.0 / MIC_RATE)
+    mono = np.interp(t, np.arange(len(samples_20k)), samples_20k.astype(np.float64))
+    return np.repeat(mono[:, None], MIC_CHANNELS, axis=1)
+
+
+class SoundServer:
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="pirolda-pa-")
+        self.run = os.path.join(self.root, "run")
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(os.path.join(self.run, "pulse"))
+        os.makedirs(os.path.join(self.home, "state"))
+        self.fifo = os.path.join(self.root, "mic.fifo")
+        with open(os.path.join(self.root, "desk.pa"), "w") as f:
+            f.write(DESK_PA.format(fifo=self.fifo))
+        # No client may start a server of its own.
+        with open(os.path.join(self.root, "client.conf"), "w") as f:
+            f.write("autospawn = no\n")
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.run, HOME=self.home,
+                        PULSE_RUNTIME_PATH=os.path.join(self.run, "pulse"),
+                        PULSE_STATE_PATH=os.path.join(self.home, "state"),
+                        PULSE_CLIENTCONFIG=os.path.join(self.root, "client.conf"))
+        self.daemon = None
+        self.feeder = None
+        self.recorder = None
+        self.recorder_start = None
+
+    # The server.
+    def start(self):
+        if os.path.exists(self.fifo):
+            os.unlink(self.fifo)   # the pipe source refuses a FIFO that exists
+        self.daemon = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
+             "--disallow-exit", "-F", os.path.join(self.root, "desk.pa")],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        until = time.monotonic() + START_SECONDS
+        while time.monotonic() < until:
+            if self.pactl("info") is not None and os.path.exists(self.fifo):
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the sound server did not start")
+
+    def kill(self):
+        if self.daemon is not None:
+            self.daemon.send_signal(signal.SIGKILL)
+            self.daemon.wait()
+            self.daemon = None
+
+    def pactl(self, *args):
+        done = subprocess.run(["pactl"] + list(args), env=self.env, capture_output=True,
+                              text=True, timeout=10)
+        return done.stdout if done.returncode == 0 else None
+
+    def capturing_pids(self):
+        """Process ids of the clients that record from a source."""
+        out = self.pactl("list", "source-outputs") or ""
+        pids = set()
+        for line in out.splitlines():
+            line = line.strip()
+            if line.startswith("application.process.id"):
+                pids.add(int(line.split("=")[1].strip().strip('"')))
+        return pids
+
+    # The microphone.
+    def start_feeder(self, echo=None, chunk_seconds=CHUNK_SECONDS):
+        self.feeder = Feeder(self, echo, chunk_seconds)
+        self.feeder.start()
+
+    def say(self, samples_20k):
+        self.feeder.say(samples_20k)
+
+    # What was played.
+    def start_recorder(self, path):
+        self.recorder_start = time.monotonic() - os.path.getsize(path) / 4.0 / MONITOR_RATE \
+            if os.path.exists(path) else time.monotonic()
+        self.recorder = open(path, "ab")
+        self.recorder_proc = subprocess.Popen(
+            ["parec", "-d", "spk.monitor", "--raw", "--format=s16le", "--rate=%d" % MONITOR_RATE,
+             "--channels=2", "--latency-msec=20"], env=self.env, stdout=self.recorder)
+
+    def played_at(self, sample):
+        """The monotonic time the recorder's sample (of one channel) was played."""
+        return self.recorder_start + sample / float(MONITOR_RATE)
+
+    def stop_recorder(self):
+        if self.recorder is not None:
+            self.recorder_proc.terminate()
+            self.recorder_proc.wait()
+            self.recorder.close()
+            self.recorder = None
+
+    def close(self):
+        if self.feeder is not None:
+            self.feeder.stop()
+        self.stop_recorder()
+        self.kill()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Feeder(threading.Thread):
+    """Writes the microphone into the pipe in real time: silence, the words given to say,
+    and with echo=(delay seconds, gain) what the speakers play, delayed and attenuated
+    (a speakers-to-microphone echo). Reopens the pipe when the server comes back."""
+
+    def __init__(self, server, echo, chunk_seconds):
+        super().__init__(daemon=True)
+        self.server = server
+        self.echo = echo
+        self.chunk_seconds = chunk_seconds
+        self.lock = threading.Lock()
+        self.pending = np.zeros((0, MIC_CHANNELS))
+        self.running = True
+        self.ends = []   # monotonic times at which the words given to say ended
+
+    def say(self, samples_20k):
+        with self.lock:
+            self.pending = np.concatenate([self.pending, to_mic_format(samples_20k)])
+
+    def stop(self):
+        self.running = False
+        self.join(5)
+
+    def run(self):
+        chunk = int(MIC_RATE * self.chunk_seconds)
+        pipe = None
+        monitor = None
+        next_time = time.monotonic()
+        while self.running:
+            if pipe is None:
+                pipe = self._open_pipe()
+                if pipe is None:
+                    time.sleep(0.05)
+                    next_time = time.monotonic()
+                    continue
+            if self.echo is not None and (monitor is None or not monitor.is_alive()):
+                monitor = Monitor(self.server, self.echo[0])
+                monitor.start()
+            with self.lock:
+                frames = self.pending[:chunk]
+                self.pending = self.pending[chunk:]
+            out = np.zeros((chunk, MIC_CHANNELS))
+            out[:len(frames)] += frames
+            if monitor is not None:
+                out += monitor.take(chunk) * self.echo[1]
+            data = np.clip(np.round(out), -32768, 32767).astype("<i2").tobytes()
+            try:
+                os.write(pipe, data)
+            except OSError:
+                os.close(pipe)
+                pipe = None
+                continue
+            if len(frames) and not len(self.pending):
+                self.ends.append(time.monotonic() + len(frames) / float(MIC_RATE))
+            # Paced by the clock: the pipe source passes on what it reads at once.
+            next_time += self.chunk_seconds
+            time.sleep(max(0.0, next_time - time.monotonic()))
+        if pipe is not None:
+            os.close(pipe)
+        if monitor is not None:
+            monitor.stop()
+
+    def _open_pipe(self):
+        try:
+            pipe = os.open(self.server.fifo, os.O_WRONLY | os.O_NONBLOCK)  # ENXIO: no reader
+        except OSError:
+            return None
+        os.set_blocking(pipe, True)
+        return pipe
+
+
+
+class Monitor(threading.Thread):
+    """What the speakers play, as it comes, held back by a delay."""
+
+    LATE_SECONDS = 0.1   # more than this behind the feed, the oldest sound is dropped
+
+    def __init__(self, server, delay_seconds):
+        super().__init__(daemon=True)
+        self.delay = int(delay_seconds * MIC_RATE)
+        self.lock = threading.Lock()
+        self.frames = np.zeros((self.delay, MIC_CHANNELS))
+        self.process = subprocess.Popen(
+            ["parec", "-d", "spk.monitor", "--raw", "--format=s16le", "--rate=%d" % MIC_RATE,
+             "--channels=2", "--latency-msec=10"], env=server.env, stdout=subprocess.PIPE)
+
+    def run(self):
+        while True:
+            data = self.process.stdout.read1(4096)
+            if not data:
+                return
+            played = np.frombuffer(data[: len(data) // 4 * 4], "<i2").reshape(-1, 2)
+            with self.lock:
+                self.frames = np.concatenate([self.frames, played])
+                excess = len(self.frames) - self.delay - int(self.LATE_SECONDS * MIC_RATE)
+                if excess > 0:
+                    self.frames = self.frames[excess:]
+
+    def take(self, count):
+        out = np.zeros((count, MIC_CHANNELS))
+        with self.lock:
+            got = self.frames[:count]
+            self.frames = self.frames[count:]
+        out[:len(got)] = got
+        return out
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()

@@ -7,6 +7,8 @@ rounding of the sums; and a run is the same for the same seed and thread count.
 
   export_test.py PIROLDA_NET_OUTPUTS"""
 
+import contextlib
+import io
 import os
 import subprocess
 import sys
@@ -20,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TRAIN = os.path.join(HERE, "..", "..", "tools", "train")
 sys.path.insert(0, TRAIN)
 import networks_torch as nt  # noqa: E402
+import train_networks as tn  # noqa: E402
 
 NET_OUTPUTS = sys.argv[1] if len(sys.argv) > 1 else ""
 # Inputs, hidden, outputs of the built-in networks, and the test vectors' spread
@@ -30,7 +33,6 @@ VECTORS = 600
 # The engine's activation table: 2048 steps of 24/2047 over sums from about -12 to 12.
 TABLE_SIZE = 2048
 TABLE_SCALE = np.frombuffer(np.uint32(0x40C01801).tobytes(), np.float32)[0]  # 6.0029301..., near 12288/2047
-HEADER_FIXED = 13  # 3 leading values and 10 trailing ones around the layer sizes
 
 
 def activation_table():
@@ -58,20 +60,6 @@ def running_sums(weights, biases, inputs):
     return sums
 
 
-def block_layers(block):
-    """[(weights, biases)] per layer of a model block, as the engine's loader reads it."""
-    layers = int(block[2])
-    sizes = [int(block[3 + 2 * l]) * int(block[4 + 2 * l]) for l in range(layers)]
-    bias_at = HEADER_FIXED + 2 * layers
-    weight_at = bias_at + sum(sizes[1:])
-    out = []
-    for a, b in zip(sizes, sizes[1:]):
-        out.append((block[weight_at:weight_at + a * b].reshape(b, a), block[bias_at:bias_at + b]))
-        bias_at += b
-        weight_at += a * b
-    return out
-
-
 def labelled(shape, spread, n, seed):
     """Vectors whose label is the largest of a few fixed projections, so training moves."""
     rng = np.random.default_rng(seed)
@@ -88,17 +76,34 @@ class Export(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def train(self, network, shape, spread, name, seed=5, threads=2):
+    def features(self, network, shape, spread):
         features = os.path.join(self.dir.name, network)
         os.makedirs(features, exist_ok=True)
         for part, s in (("train", 1), ("valid", 2)):
             x, y = labelled(shape, spread, 2000 if part == "train" else 300, s)
             nt.write_dataset(os.path.join(features, "%s-%s.bin" % (network, part)), x, y)
+        return features
+
+    def train(self, network, shape, spread, name, seed=5, threads=2):
+        """A block written by the trainer's own command."""
         block = os.path.join(self.dir.name, name)
-        subprocess.run([sys.executable, os.path.join(TRAIN, "train_networks.py"), network, features, block,
+        subprocess.run([sys.executable, os.path.join(TRAIN, "train_networks.py"), network,
+                        self.features(network, shape, spread), block,
                         "--epochs", "3", "--batch", "64", "--seed", str(seed), "--threads", str(threads)],
                        check=True, stdout=subprocess.DEVNULL)
         return block
+
+    def trained_net(self, network, shape, spread):
+        """A network trained in this process by the trainer's own loop, and its exported block."""
+        features = self.features(network, shape, spread)
+        block = os.path.join(self.dir.name, network + ".bin")
+        args = tn.options([network, features, block, "--epochs", "3", "--batch", "64", "--threads", "2"])
+        torch.manual_seed(args.seed)
+        net = nt.EngineNet(shape, args.dropout)
+        with contextlib.redirect_stdout(io.StringIO()):
+            tn.train(net, *tn.load(features, network), network, args)
+        nt.write_block(block, nt.model_block(net))
+        return net, block
 
     def engine_outputs(self, block, x, shape):
         vectors = os.path.join(self.dir.name, "vectors.bin")
@@ -112,17 +117,12 @@ class Export(unittest.TestCase):
     def test_engine_outputs_equal_the_forward_pass(self):
         for network, shape, spread in CASES:
             with self.subTest(network=network):
-                block = np.fromfile(self.train(network, shape, spread, network + ".bin"), "<f4")
-                layers = block_layers(block)
-                self.assertEqual([w.shape[1] for w, _ in layers] + [layers[-1][0].shape[0]], shape)
-                net = nt.EngineNet(shape)
-                with torch.no_grad():
-                    for layer, (w, b) in zip(net.layers, layers):
-                        layer.weight.copy_(torch.from_numpy(w.copy()))
-                        layer.bias.copy_(torch.from_numpy(b.copy()))
+                net, block = self.trained_net(network, shape, spread)
+                self.assertEqual(nt.read_block(block).sizes, shape)
+                layers = [(l.weight.detach().numpy().copy(), l.bias.detach().numpy().copy()) for l in net.layers]
                 net = net.double().eval()
                 x, _ = labelled(shape, spread, VECTORS, 3)
-                engine_class, engine = self.engine_outputs(os.path.join(self.dir.name, network + ".bin"), x, shape)
+                engine_class, engine = self.engine_outputs(block, x, shape)
                 inputs, at = x, 0
                 for layer, (w, b) in zip(net.layers, layers):
                     with torch.no_grad():

@@ -19,6 +19,7 @@ DETECTOR_INPUTS = 315       # the detector's input length tells the two blocks a
 DETECTOR_TRAILER, OTHER_TRAILER = 235.0, 320.0  # the value behind the layer sizes, not read
 TRAILING_VALUES = [-0.3, 0.3, 0.0, 0.0, 0.0, 0.1, 0.1, 0.6, 0.6]
 MAX_LAYERS = 5              # the input layer included
+HEADER_FIXED = 13           # 3 leading values and 10 trailing ones around the layer sizes
 
 def read_dataset(path):
     """(vectors as a read-only float32 memory map, labels) of a dataset file."""
@@ -82,6 +83,23 @@ def model_block(net):
     parts += [layer.bias.detach().cpu().numpy().astype(np.float32) for layer in net.layers]
     parts += [layer.weight.detach().cpu().numpy().astype(np.float32).ravel() for layer in net.layers]
     return np.concatenate(parts)
+
+
+def read_block(path):
+    """The network of a model block file, as the engine's loader reads it."""
+    block = np.fromfile(path, "<f4")
+    layers = int(block[2])
+    sizes = [int(block[3 + 2 * l]) * int(block[4 + 2 * l]) for l in range(layers)]
+    net = EngineNet(sizes)
+    bias_at = HEADER_FIXED + 2 * layers
+    weight_at = bias_at + sum(sizes[1:])
+    with torch.no_grad():
+        for layer, a, b in zip(net.layers, sizes, sizes[1:]):
+            layer.weight.copy_(torch.from_numpy(block[weight_at:weight_at + a * b].reshape(b, a).copy()))
+            layer.bias.copy_(torch.from_numpy(block[bias_at:bias_at + b].copy()))
+            bias_at += b
+            weight_at += a * b
+    return net
 
 
 def write_block(path, block):

@@ -4,6 +4,7 @@ pirolda-features wrote, and writes its model block.
 
   train_networks.py detector FEATURES BLOCK [options]
   train_networks.py classifier FEATURES BLOCK [options]
+  train_networks.py --score NETWORK FEATURES BLOCK   (an existing block's validation figures)
 
 The fixed-shape network (the detector 315-90-2, the word classifier 585-60-14)
 learns from the labels, and with --teacher-hidden from a larger teacher too: the
@@ -47,7 +48,7 @@ def label_weights(labels, outputs, network, other_share):
 def outputs_of(net, x):
     net.eval()
     with torch.no_grad():
-        return torch.cat([net(torch.from_numpy(np.asarray(x[i:i + EVAL_BATCH])))
+        return torch.cat([net(torch.from_numpy(np.array(x[i:i + EVAL_BATCH])))
                           for i in range(0, len(x), EVAL_BATCH)])
 
 
@@ -138,7 +139,7 @@ def load(features, network):
     return pools, nt.read_dataset(os.path.join(features, network + "-valid.bin"))
 
 
-def main():
+def options(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("network", choices=sorted(SHAPES))
     ap.add_argument("features", help="folder of pirolda-features output")
@@ -158,7 +159,19 @@ def main():
     ap.add_argument("--teacher-block", default="", help="where to write the teacher's block too")
     ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's targets")
     ap.add_argument("--reject-bias", type=float, default=0.0, help="added to the 'no word' output's bias")
-    args = ap.parse_args()
+    ap.add_argument("--score", action="store_true", help="only print the validation score of BLOCK")
+    return ap.parse_args(argv)
+
+
+def main():
+    args = options()
+    if args.score:
+        valid = nt.read_dataset(os.path.join(args.features, args.network + "-valid.bin"))
+        net = nt.read_block(args.block)
+        print("%s: validation score %.4f" % (args.block, score(net, *valid, args.network)))
+        if args.network == "classifier":
+            print("  other speech taken %.2f%%, commands right %.2f%%" % accept_rates(net, *valid))
+        return 0
 
     torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)

@@ -99,9 +99,10 @@ class Export(unittest.TestCase):
         block = os.path.join(self.dir.name, network + ".bin")
         args = tn.options([network, features, block, "--epochs", "3", "--batch", "64", "--threads", "2"])
         torch.manual_seed(args.seed)
-        net = nt.EngineNet(shape, args.dropout)
+        pools, valid = tn.load(features, network)
+        net = nt.EngineNet(shape, args.dropout, *tn.input_statistics(pools[0][0]))
         with contextlib.redirect_stdout(io.StringIO()):
-            tn.train(net, *tn.load(features, network), network, args)
+            tn.train(net, pools, valid, network, args)
         nt.write_block(block, nt.model_block(net))
         return net, block
 
@@ -119,17 +120,23 @@ class Export(unittest.TestCase):
             with self.subTest(network=network):
                 net, block = self.trained_net(network, shape, spread)
                 self.assertEqual(nt.read_block(block).sizes, shape)
-                layers = [(l.weight.detach().numpy().copy(), l.bias.detach().numpy().copy()) for l in net.layers]
+                layers = [(w.numpy(), b.numpy()) for w, b in net.folded()]
                 net = net.double().eval()
                 x, _ = labelled(shape, spread, VECTORS, 3)
                 engine_class, engine = self.engine_outputs(block, x, shape)
                 inputs, at = x, 0
-                for layer, (w, b) in zip(net.layers, layers):
+                for k, (layer, (w, b)) in enumerate(zip(net.layers, layers)):
+                    torch_in = torch.from_numpy(inputs.astype(np.float64))
+                    if k == 0:  # the standardisation that the export folds into the first layer
+                        torch_in = (torch_in - net.mean) / net.scale
                     with torch.no_grad():
-                        sums = layer(torch.from_numpy(inputs.astype(np.float64))).numpy()
+                        sums = layer(torch_in).numpy()
                     engine_sums = running_sums(w, b, inputs)
                     # Torch's sums and the engine's differ by single-precision rounding only...
-                    scale = np.abs(inputs.astype(np.float64)) @ np.abs(w.astype(np.float64)).T + np.abs(b)
+                    aw = np.abs(w.astype(np.float64))
+                    scale = np.abs(inputs.astype(np.float64)) @ aw.T + np.abs(b) + np.abs(layer.bias.detach().numpy())
+                    if k == 0:
+                        scale = scale + aw @ np.abs(net.mean.numpy())
                     self.assertLess(np.max(np.abs(sums - engine_sums) / (scale + 1e-30)), 1e-6)
                     # ...and the engine's outputs are those sums through its table, bit for bit.
                     got = engine[:, at:at + layer.out_features]
@@ -155,7 +162,11 @@ class Export(unittest.TestCase):
 
     def test_block_header_is_what_the_loader_reads(self):
         for network, shape, _ in CASES:
-            net = nt.EngineNet(shape)
+            rng = np.random.default_rng(4)
+            net = nt.EngineNet(shape, 0.0, rng.standard_normal(shape[0]), 1 + rng.random(shape[0]))
+            with torch.no_grad():
+                for layer in net.layers:
+                    layer.bias.uniform_(-1, 1)
             block = nt.model_block(net)
             expected = 13 + 2 * 3 + sum((a + 1) * b for a, b in zip(shape, shape[1:]))
             self.assertEqual(len(block), expected)
@@ -163,10 +174,13 @@ class Export(unittest.TestCase):
             np.testing.assert_array_equal(block[:10], [4, 256, 3, shape[0], 1, shape[1], 1, shape[2], 1, trailer])
             np.testing.assert_array_equal(block[10:19], np.float32(nt.TRAILING_VALUES))
             # Biases of every non-input neuron first, then each neuron's weights.
-            self.assertEqual(block[19], net.layers[0].bias[0].item())
+            (w1, b1), (w2, b2) = net.folded()
+            np.testing.assert_array_equal(block[19:19 + shape[1]], b1.numpy())
+            np.testing.assert_array_equal(block[19 + shape[1]:19 + shape[1] + shape[2]], b2.numpy())
             w0 = 19 + shape[1] + shape[2]
-            self.assertEqual(block[w0], net.layers[0].weight[0, 0].item())
-            self.assertEqual(block[-1], net.layers[1].weight[-1, -1].item())
+            np.testing.assert_array_equal(block[w0:w0 + shape[0]], w1[0].numpy())
+            self.assertEqual(block[w0 + shape[0] * shape[1]], w2[0, 0].item())
+            self.assertEqual(block[-1], w2[-1, -1].item())
 
 
 if __name__ == "__main__":

@@ -44,7 +44,7 @@ class EngineNet(torch.nn.Module):
     the output layer's sums; the engine's outputs are their logistic less 0.5.
     Dropout, when set, acts on the hidden outputs in training only."""
 
-    def __init__(self, sizes, dropout=0.0):
+    def __init__(self, sizes, dropout=0.0, mean=None, scale=None):
         super().__init__()
         if not 2 <= len(sizes) <= MAX_LAYERS:
             raise ValueError("the engine takes 2 to %d layers" % MAX_LAYERS)
@@ -57,8 +57,22 @@ class EngineNet(torch.nn.Module):
             bound = np.sqrt(3.0 / layer.in_features) * (1 if layer is self.layers[0] else 4)
             torch.nn.init.uniform_(layer.weight, -bound, bound)
             torch.nn.init.zeros_(layer.bias)
+        # Inputs are standardised by (x - mean) / scale while training; the export
+        # folds that into the first layer, so the engine takes its vectors as they are.
+        n = sizes[0]
+        self.register_buffer("mean", torch.zeros(n) if mean is None else torch.as_tensor(mean, dtype=torch.float32))
+        self.register_buffer("scale", torch.ones(n) if scale is None else torch.as_tensor(scale, dtype=torch.float32))
+
+    def folded(self):
+        """[(weights, biases)] per layer with the standardisation folded into the first."""
+        out = [(l.weight.detach().double(), l.bias.detach().double()) for l in self.layers]
+        w, b = out[0]
+        scale, mean = self.scale.double(), self.mean.double()
+        out[0] = (w / scale, b - (w / scale) @ mean)
+        return [(w.float(), b.float()) for w, b in out]
 
     def forward(self, x):
+        x = (x - self.mean) / self.scale
         for layer in self.layers[:-1]:
             x = self.dropout(torch.sigmoid(layer(x)) - 0.5)
         return self.layers[-1](x)
@@ -79,9 +93,10 @@ def model_block(net):
         header += [float(s), 1.0]
     header.append(DETECTOR_TRAILER if sizes[0] == DETECTOR_INPUTS else OTHER_TRAILER)
     header += TRAILING_VALUES
+    layers = net.folded()
     parts = [np.array(header, np.float32)]
-    parts += [layer.bias.detach().cpu().numpy().astype(np.float32) for layer in net.layers]
-    parts += [layer.weight.detach().cpu().numpy().astype(np.float32).ravel() for layer in net.layers]
+    parts += [b.numpy() for _, b in layers]
+    parts += [w.numpy().ravel() for w, _ in layers]
     return np.concatenate(parts)
 
 

@@ -32,6 +32,8 @@ SHAPES = {"detector": [315, 90, 2], "classifier": [585, 60, 14]}
 # for a command costs more than a command not understood.
 OTHER_SPEECH_SHARE, NON_SPEECH_SHARE = 3.0, 2.0
 EVAL_BATCH = 8192
+STATISTICS_EVERY = 7  # vectors taken for the input statistics: one in seven
+MIN_SCALE = 1e-2      # an input that hardly varies is not blown up
 
 
 def label_weights(labels, outputs, network, other_share):
@@ -43,6 +45,12 @@ def label_weights(labels, outputs, network, other_share):
     total = shares[count > 0].sum()
     per_label = np.where(count > 0, len(labels) * shares / (total * np.maximum(count, 1)), 0.0)
     return per_label[labels].astype(np.float32)
+
+
+def input_statistics(x):
+    """Per input: mean and standard deviation (at least MIN_SCALE) of the vectors."""
+    x = np.asarray(x[::STATISTICS_EVERY], np.float64)
+    return x.mean(0).astype(np.float32), np.maximum(x.std(0), MIN_SCALE).astype(np.float32)
 
 
 def outputs_of(net, x):
@@ -157,6 +165,8 @@ def options(argv=None):
     ap.add_argument("--pools", type=int, default=-1, help="pools of vectors to use (all: -1)")
     ap.add_argument("--teacher-hidden", default="", help="hidden sizes of a teacher, as 512,512 (none: no teacher)")
     ap.add_argument("--teacher-block", default="", help="where to write the teacher's block too")
+    ap.add_argument("--teacher", default="", help="a teacher's block to learn from, instead of training one")
+    ap.add_argument("--teacher-only", action="store_true", help="train and write the teacher only")
     ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's targets")
     ap.add_argument("--reject-bias", type=float, default=0.0, help="added to the 'no word' output's bias")
     ap.add_argument("--score", action="store_true", help="only print the validation score of BLOCK")
@@ -182,23 +192,30 @@ def main():
     print("%s: %s training vectors in %d pools, %d validation" % (
         args.network, sum(len(p[1]) for p in pools), len(pools), len(valid[1])), flush=True)
     shape = SHAPES[args.network]
-    targets = None
-    if args.teacher_hidden:
+    mean, scale = input_statistics(pools[0][0])
+    targets, teacher = None, None
+    if args.teacher:
+        teacher = nt.read_block(args.teacher)
+        print("teacher %s: validation score %.4f" % (args.teacher, score(teacher, *valid, args.network)))
+    elif args.teacher_hidden:
         sizes = [shape[0]] + [int(s) for s in args.teacher_hidden.split(",")] + [shape[-1]]
-        teacher = nt.EngineNet(sizes, args.dropout)
+        teacher = nt.EngineNet(sizes, args.dropout, mean, scale)
         sc = train(teacher, pools, valid, args.network, args, what="teacher")
         print("teacher %s: validation score %.4f" % ("-".join(map(str, sizes)), sc), flush=True)
         if args.network == "classifier":
             print("  teacher: other speech taken %.2f%%, commands right %.2f%%" % accept_rates(teacher, *valid))
         if args.teacher_block:
             nt.write_block(args.teacher_block, nt.model_block(teacher))
+        if args.teacher_only:
+            return 0
+    if teacher is not None:
         targets = []
         for x, labels in pools:
             soft = torch.sigmoid(outputs_of(teacher, x))
             hard = torch.nn.functional.one_hot(torch.from_numpy(labels.astype(np.int64)), shape[-1]).float()
             targets.append(args.teacher_share * soft + (1 - args.teacher_share) * hard)
         torch.manual_seed(args.seed + 1)
-    net = nt.EngineNet(shape, args.dropout)
+    net = nt.EngineNet(shape, args.dropout, mean, scale)
     sc = train(net, pools, valid, args.network, args, targets, what="student" if targets else "network")
     print("%s %s: validation score %.4f" % (args.network, "-".join(map(str, shape)), sc), flush=True)
     if args.reject_bias:

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${PIROLDA_CORPUS:-$root/corpus-cache}
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then cache=$1; shift; fi
-threads=3 seed=1 pools=3 keep=""
+threads=3 seed=1 pools=2 keep=""
 while [ $# -gt 0 ]; do
   case $1 in
     --threads) threads=$2; shift 2 ;;
@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [CORPUS] [--threads N] [--seed N] [--pools N] [--keep-detector]" >&2; exit 2 ;;
   esac
 done
-: "${DETECTOR_TEACHER=256,256}" "${CLASSIFIER_TEACHER=512,512}"
+: "${DETECTOR_TEACHER=}" "${CLASSIFIER_TEACHER=512,512}"
 models=$root/resources/models
 build=$root/build
 cmake -S "$root" -B "$build" >/dev/null

@@ -34,6 +34,7 @@ OTHER_SPEECH_SHARE, NON_SPEECH_SHARE = 3.0, 2.0
 EVAL_BATCH = 8192
 STATISTICS_EVERY = 7  # vectors taken for the input statistics: one in seven
 MIN_SCALE = 1e-2      # an input that hardly varies is not blown up
+TEACHER_BATCH = 256   # the wide teacher takes larger batches
 
 
 def label_weights(labels, outputs, network, other_share):
@@ -154,16 +155,18 @@ def options(argv=None):
     ap.add_argument("block", help="the model block to write")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--threads", type=int, default=3)
-    ap.add_argument("--epochs", type=int, default=30)
-    ap.add_argument("--patience", type=int, default=8, help="epochs without a better validation score")
-    ap.add_argument("--batch", type=int, default=256)
+    ap.add_argument("--epochs", type=int, default=60)
+    ap.add_argument("--patience", type=int, default=12, help="epochs without a better validation score")
+    ap.add_argument("--batch", type=int, default=128)
     ap.add_argument("--learning-rate", type=float, default=3e-3)
     ap.add_argument("--weight-decay", type=float, default=1e-4)
-    ap.add_argument("--dropout", type=float, default=0.1, help="on the hidden outputs")
+    ap.add_argument("--dropout", type=float, default=0.05, help="on the hidden outputs")
     ap.add_argument("--other-share", type=float, default=OTHER_SPEECH_SHARE,
                     help="weight of other speech against one command word")
     ap.add_argument("--pools", type=int, default=-1, help="pools of vectors to use (all: -1)")
     ap.add_argument("--teacher-hidden", default="", help="hidden sizes of a teacher, as 512,512 (none: no teacher)")
+    ap.add_argument("--teacher-epochs", type=int, default=14)
+    ap.add_argument("--teacher-dropout", type=float, default=0.2)
     ap.add_argument("--teacher-block", default="", help="where to write the teacher's block too")
     ap.add_argument("--teacher", default="", help="a teacher's block to learn from, instead of training one")
     ap.add_argument("--teacher-only", action="store_true", help="train and write the teacher only")
@@ -178,6 +181,8 @@ def main():
     if args.score:
         valid = nt.read_dataset(os.path.join(args.features, args.network + "-valid.bin"))
         net = nt.read_block(args.block)
+        with torch.no_grad():
+            net.layers[-1].bias[0] += args.reject_bias
         print("%s: validation score %.4f" % (args.block, score(net, *valid, args.network)))
         if args.network == "classifier":
             print("  other speech taken %.2f%%, commands right %.2f%%" % accept_rates(net, *valid))
@@ -199,8 +204,10 @@ def main():
         print("teacher %s: validation score %.4f" % (args.teacher, score(teacher, *valid, args.network)))
     elif args.teacher_hidden:
         sizes = [shape[0]] + [int(s) for s in args.teacher_hidden.split(",")] + [shape[-1]]
-        teacher = nt.EngineNet(sizes, args.dropout, mean, scale)
-        sc = train(teacher, pools, valid, args.network, args, what="teacher")
+        teacher = nt.EngineNet(sizes, args.teacher_dropout, mean, scale)
+        teaching = argparse.Namespace(**vars(args))
+        teaching.epochs, teaching.patience, teaching.batch = args.teacher_epochs, args.teacher_epochs, TEACHER_BATCH
+        sc = train(teacher, pools, valid, args.network, teaching, what="teacher")
         print("teacher %s: validation score %.4f" % ("-".join(map(str, sizes)), sc), flush=True)
         if args.network == "classifier":
             print("  teacher: other speech taken %.2f%%, commands right %.2f%%" % accept_rates(teacher, *valid))

@@ -80,6 +80,45 @@ TEST(StreamMix, LoudItemsClipInsteadOfWrapping) {
   EXPECT_EQ(lo, -32768);
 }
 
+// A tone after 10 frames of near silence: the hard onset drops the silence and the
+// first 0.5 frame of the tone, so that the stream jumps from the floor to the tone.
+TEST(StreamMix, HardOnsetStartsAtAnExactSampleOfTheFirstActiveFrame) {
+  StreamItem a;
+  a.sound.assign(2560, 0.0f);
+  std::vector<float> tone = Tone(5120, 440);
+  for (float& t : tone) t += 0.5f;  // no sample of the tone is zero
+  a.sound.insert(a.sound.end(), tone.begin(), tone.end());
+  a.gapSeconds = 0.0128f;  // one frame
+  a.onsetCut = 0.5f;
+  StreamSpec spec;
+  spec.floorDb = NoFloorDb;
+  MixedStream m;
+  MixStream(spec, {a}, {}, m);
+  EXPECT_EQ(m.items[0].end - m.items[0].start, 5120u - 128u);
+  for (size_t i = 0; i < 256; ++i) EXPECT_EQ(m.samples[i], 0) << i;
+  EXPECT_NE(m.samples[256], 0);
+  EXPECT_EQ(m.items[0].firstActive, 1);
+}
+
+TEST(StreamMix, ZerosInsideAWordAreExactAndAtItsMiddle) {
+  StreamItem a;
+  a.sound = Tone(5120, 440);
+  for (float& t : a.sound) t += 0.5f;
+  a.gapSeconds = 0.256f;  // 20 frames: the word's frames are 20 to 39
+  a.zerosInside = 0.02f;  // 400 samples
+  StreamSpec spec;
+  spec.floorDb = -60;
+  MixedStream m;
+  MixStream(spec, {a}, {}, m);
+  size_t middle = 30 * 256;
+  for (size_t i = middle - 200; i < middle + 200; ++i) EXPECT_EQ(m.samples[i], 0) << i;
+  EXPECT_NE(m.samples[middle - 201], 0);
+  EXPECT_NE(m.samples[middle + 200], 0);
+  // The labels stay those of the whole word.
+  EXPECT_EQ(m.items[0].firstActive, 20);
+  EXPECT_EQ(m.items[0].lastActive, 39);
+}
+
 TEST(WaveFile, RoundTripsAndRejectsOtherFormats) {
   std::string path = testing::TempDir() + "/clip.wav";
   std::vector<int16_t> s = {0, 1, -1, 32767, -32768, 1234};

@@ -7,6 +7,6 @@ root=$(cd "$here/../.." && pwd)
 cache=${1:-${PIROLDA_CORPUS:-$root/corpus-cache}}
 "$root/scripts/setup-debian.sh" espeak-ng sox libsox-fmt-mp3 asterisk-core-sounds-en \
   asterisk-core-sounds-es asterisk-core-sounds-fr asterisk-core-sounds-it \
-  asterisk-core-sounds-ru asc-music python3
+  asterisk-core-sounds-ru asc-music python3 hunspell-hu
 mkdir -p "$cache"
 exec /usr/bin/python3 "$here/make_corpus.py" "$cache"

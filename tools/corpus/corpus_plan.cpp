@@ -20,6 +20,14 @@ constexpr float LoudLevelDb = -6.0f;
 constexpr float HeldOutGapSeconds = 1.2f;
 constexpr int NoiseMinutes = 10;          // length of each noise-only held-out stream
 
+// Training words: a share starts hard at an exact sample, a share holds a short
+// run of exact zeros (a dropout or a gate closing inside the word).
+constexpr float HardOnsetShare = 0.2f;
+constexpr float ZerosInsideShare = 0.1f;
+constexpr float MaxZerosInsideSeconds = 0.06f;
+// Speech level (RMS) of a training stream: peaks from about -40 dBFS to clipping.
+constexpr float TrainingLevelLowDb = -50.0f, TrainingLevelHighDb = -8.0f;
+
 constexpr int TestOtherWords = 6;
 constexpr int TestForeign = 2;
 
@@ -125,7 +133,7 @@ std::vector<PlannedStream> PlanTrainingStreams(const std::vector<CorpusClip>& cl
     s.name = "train" + std::to_string(streams.size());
     s.heldOut = set == ClipSet::HeldOut;
     s.spec.noise = BackgroundKinds[rng() % (sizeof BackgroundKinds / sizeof BackgroundKinds[0])];
-    float level = -38.0f + 30.0f * u(rng);
+    float level = TrainingLevelLowDb + (TrainingLevelHighDb - TrainingLevelLowDb) * u(rng);
     float snr = -2.0f + 37.0f * u(rng);
     s.spec.noiseDb = level - snr;
     // A third of the streams has no floor at all: exact zeros wherever nothing sounds.
@@ -164,6 +172,8 @@ std::vector<PlannedStream> PlanTrainingStreams(const std::vector<CorpusClip>& cl
       } else {
         item.clip = rows[next++];
         item.levelDb = level - 4.0f + 8.0f * u(rng);
+        if (u(rng) < HardOnsetShare) item.onsetCut = u(rng);
+        if (u(rng) < ZerosInsideShare) item.zerosInside = MaxZerosInsideSeconds * u(rng);
       }
       s.items.push_back(item);
     }
@@ -346,6 +356,8 @@ int RenderStream(const std::string& root, const std::vector<CorpusClip>& clips,
     StreamItem item;
     item.levelDb = p.levelDb;
     item.gapSeconds = p.gapSeconds;
+    item.onsetCut = p.onsetCut;
+    item.zerosInside = p.zerosInside;
     if (p.clip >= 0) {
       std::vector<int16_t> s;
       if (ReadWave(root + "/" + clips[p.clip].path, s) != 0) {

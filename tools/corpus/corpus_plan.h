@@ -23,6 +23,8 @@ struct PlanItem {
   uint32_t eventSeed = 0;
   float levelDb = -20.0f;
   float gapSeconds = 1.0f;
+  float onsetCut = -1.0f;    // as StreamItem's: a hard onset, or none when below 0
+  float zerosInside = 0.0f;  // as StreamItem's: exact zeros inside the word
 };
 
 struct PlannedStream {
@@ -39,7 +41,8 @@ std::string ClipVoice(const CorpusClip& clip);
 // Streams of the training or validation clips: every clip once (command words
 // `commandRepeats` times, under different conditions), with non-speech events
 // among them, over random noises at random SNRs and levels, floors from none
-// (exact zeros) up, DC offsets and gates; every tenth stream is sound alone.
+// (exact zeros) up, DC offsets and gates, words cut hard at their onset or with
+// exact zeros inside them; every tenth stream is sound alone.
 std::vector<PlannedStream> PlanTrainingStreams(const std::vector<CorpusClip>& clips, ClipSet set,
                                                int commandRepeats, uint32_t seed);
 

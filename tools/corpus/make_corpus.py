@@ -13,6 +13,12 @@ Output, under the cache folder:
   clips/...                 the WAVE files
   manifest.tsv              path, class, split, kind, text, voice, augmentation
 Existing clips are kept, so a second run only makes what is missing.
+
+Beyond the fixed word lists, other speech comes from the whole language: words
+and short phrases drawn from Debian's Hungarian dictionary, the commands' near
+words (closest by espeak-ng phoneme strings) in several voices each, and
+pseudo-words spoken by every other espeak-ng language. Extra takes of every
+command come at rates from very slow to fast, any pitch and any ending.
 """
 
 import argparse
@@ -23,6 +29,8 @@ import random
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
+
+import language_material
 
 SAMPLE_RATE = 20000
 SEED = 20260
@@ -65,9 +73,26 @@ nagy kicsi gyors lassú meleg hideg könnyű nehéz tiszta piszkos üres tele
 
 INTONATIONS = [".", "!", "?"]
 
+DICTIONARY = "/usr/share/hunspell/hu_HU.dic"
+DICTIONARY_WORDS = 4000      # drawn words, each in one random voice
+DICTIONARY_PHRASES = 600     # two or three drawn words in one breath
+NEAR_WORDS = 30              # per command: the closest dictionary words by phonemes
+NEAR_VOICES = 4              # voices per near word: near words weigh more
+NEAR_SPELLING = 3            # spelling distance a near-word candidate may have
+WIDE_TAKES = 2               # extra takes per command and voice with the wide ranges below
+WIDE_RATE = (80, 260)        # espeak-ng -s, words per minute
+WIDE_PITCH = (0, 99)         # espeak-ng -p
+WIDE_ENDINGS = [".", "!", "?", ","]
+FOREIGN_PHRASES = 16         # pseudo-word phrases per other espeak-ng language
+SYLLABLES = [c + v for c in ["", "b", "d", "f", "g", "k", "l", "m", "n", "p", "r", "s", "t", "v", "sh", "ch", "tr"]
+             for v in ["a", "e", "i", "o", "u", "ai", "ou"]]
+# A family of random variants that nothing in training speaks with.
+UNHEARD_FAMILY = "unheard"
+UNHEARD_VOICES = 4
+
 # Held-out voices: whole families of stock variants (named by their file
 # name without its number) and single variants of other families.
-HELD_OUT_FAMILIES = {"klatt", "steph", "iven", "anika"}
+HELD_OUT_FAMILIES = {"klatt", "steph", "iven", "anika", UNHEARD_FAMILY}
 HELD_OUT_SINGLE = {"Andrea", "Denis", "Hugo", "Michael", "belinda", "david", "grandma",
                    "linda", "max", "paul", "whisper", "m5", "f2"}
 # Random variants, all used for training.
@@ -125,10 +150,13 @@ def split_of_voice(voice):
     return "heldout" if held else "train"
 
 
-def random_variant(rng, name):
-    """The text of an espeak-ng variant file with random voice parameters."""
+def random_variant(rng, name, pitch=None):
+    """The text of an espeak-ng variant file with random voice parameters; its base
+    pitch in the range `pitch` (Hz) when given (a female voice above 150 Hz)."""
     female = rng.random() < 0.45
     base = rng.randint(150, 240) if female else rng.randint(70, 140)
+    if pitch:
+        female, base = pitch[0] > 150, rng.randint(*pitch)
     lines = ["language variant", "name " + name, "gender " + ("female" if female else "male"),
              "pitch %d %d" % (base, base + rng.randint(20, 90))]
     tract = rng.uniform(1.02, 1.16) if female else rng.uniform(0.88, 1.04)
@@ -154,7 +182,7 @@ def random_variant(rng, name):
 
 def make_voice_data(root, rng):
     """A private espeak-ng data folder: the system's, with random variants added.
-    Their names, and the folder to pass to espeak-ng."""
+    Their names, the names of the unheard family, and the folder to pass to espeak-ng."""
     system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
     out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
     if "Data at:" in out:
@@ -173,13 +201,20 @@ def make_voice_data(root, rng):
         link = os.path.join(data, "voices", "!v", entry)
         if not os.path.lexists(link):
             os.symlink(os.path.join(system, "voices", "!v", entry), link)
-    names = []
+    names, unheard_names = [], []
     for i in range(RANDOM_VOICES):
         name = "rnd%02d" % i
         with open(os.path.join(data, "voices", "!v", name), "w") as f:
             f.write(random_variant(rng, name))
         names.append(name)
-    return names, top
+    # The unheard family: pitches at the ends of the range, drawn apart from the others.
+    unheard = random.Random(SEED + 2)
+    for i in range(UNHEARD_VOICES):
+        name = "%s%d" % (UNHEARD_FAMILY, i + 1)
+        with open(os.path.join(data, "voices", "!v", name), "w") as f:
+            f.write(random_variant(unheard, name, (55, 95) if i % 2 else (220, 290)))
+        unheard_names.append(name)
+    return names, unheard_names, top
 
 
 def slug(text):
@@ -202,6 +237,17 @@ def speak(voice, rate, pitch, pitch_range, text, path, warp=1.0, data=None):
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     warping = ["speed", "%.3f" % warp] if warp != 1.0 else []
     cmd, tmp = sox_to_clip(["-t", "wav", "-"], path, warping + ["rate", str(SAMPLE_RATE)])
+    subprocess.run(cmd, stdin=espeak.stdout, check=True)
+    espeak.wait()
+    os.replace(tmp, path)
+
+
+def speak_plain(voice, wpm, pitch, text, path, data=None):
+    """A clip spoken at espeak-ng's own rate (-s) and pitch (-p) settings."""
+    where = ["--path=" + data] if data else []
+    espeak = subprocess.Popen(["espeak-ng"] + where + ["-v", voice, "-s", str(wpm), "-p", str(pitch), "--stdout", text],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    cmd, tmp = sox_to_clip(["-t", "wav", "-"], path, ["rate", str(SAMPLE_RATE)])
     subprocess.run(cmd, stdin=espeak.stdout, check=True)
     espeak.wait()
     os.replace(tmp, path)
@@ -296,6 +342,58 @@ def add_spoken(corpus, rng, voices, words, kind, takes, augment_share, data):
                                 lambda p, c=clean, a=aug: augment(c, p, a))
 
 
+def add_wide(corpus, rng, voice, cls, text, kind, name, data):
+    """One clip at a wide-range rate, pitch and ending; training clips may come in a room too."""
+    split = split_of_voice(voice)
+    wpm, pitch, mark = rng.randint(*WIDE_RATE), rng.randint(*WIDE_PITCH), rng.choice(WIDE_ENDINGS)
+    rel = "%s/%s/%s.wav" % (kind, voice, name)
+    desc = "s%d p%d %s" % (wpm, pitch, mark)
+    corpus.clip(rel, cls, split, kind, text, voice + " " + desc, "",
+                lambda p, v="hu+" + voice, t=text + mark: speak_plain(v, wpm, pitch, t, p, data))
+    if split == "train" and rng.random() < ROOM_SHARE:
+        room = rng.choice(sorted(ROOMS))
+        clean = os.path.join(corpus.root, "clips", rel)
+        corpus.clip("%s/%s/%s@%s.wav" % (kind, voice, name, room), cls, split, kind, text, voice + " " + desc, room,
+                    lambda p, c=clean, a=room: augment(c, p, a))
+
+
+def add_wide_commands(corpus, rng, voices, data):
+    for voice in voices:
+        for cls, text in COMMANDS:
+            for take in range(WIDE_TAKES):
+                add_wide(corpus, rng, voice, cls, text, "command", "%s_w%d" % (slug(text), take), data)
+
+
+def add_language(corpus, rng, voices, data, cache):
+    """Dictionary words and phrases in random voices; each command's near words in several."""
+    commands = [t for _, t in COMMANDS]
+    words = language_material.dictionary_words(DICTIONARY, set(commands) | set(OTHER_WORDS))
+    near = language_material.near_words(commands, words, NEAR_WORDS, NEAR_SPELLING,
+                                        os.path.join(cache, "phonemes.tsv"))
+    for c in commands:
+        print("near words of %s: %s" % (c, " ".join(near[c])), flush=True)
+    for w in sorted({w for ws in near.values() for w in ws}):
+        for voice in rng.sample(voices, NEAR_VOICES):
+            add_wide(corpus, rng, voice, OTHER_CLASS, w, "other", slug(w) + "_n", data)
+    for w in rng.sample(words, DICTIONARY_WORDS):
+        add_wide(corpus, rng, rng.choice(voices), OTHER_CLASS, w, "other", slug(w) + "_d", data)
+    for i in range(DICTIONARY_PHRASES):
+        phrase = " ".join(rng.sample(words, rng.randint(2, 3)))
+        add_wide(corpus, rng, rng.choice(voices), OTHER_CLASS, phrase, "other", "phrase%03d" % i, data)
+
+
+def add_foreign_voices(corpus, rng):
+    """Pseudo-word phrases read by every other espeak-ng language; every fourth language held out."""
+    for i, lang in enumerate(language_material.foreign_languages()):
+        split = "heldout" if i % FOREIGN_HELD_OUT_EVERY == 0 else "train"
+        for k in range(FOREIGN_PHRASES):
+            text = language_material.pseudo_phrase(rng, SYLLABLES)
+            wpm, pitch = rng.randint(*WIDE_RATE), rng.randint(*WIDE_PITCH)
+            corpus.clip("foreign/espeak-%s/%02d.wav" % (lang, k), OTHER_CLASS, split, "foreign", text,
+                        "espeak-%s s%d p%d" % (lang, wpm, pitch), "",
+                        lambda p, v=lang, t=text, s=wpm, pi=pitch: speak_plain(v, s, pi, t, p))
+
+
 def add_prompts(corpus):
     # The short language names are links to these speakers' folders: skip them.
     speakers = [s for s in sorted(os.listdir(PROMPT_ROOT))
@@ -332,7 +430,7 @@ def main():
     voices = variants()
     held = [v for v in voices if split_of_voice(v) == "heldout"]
     print("%d voice variants, held out: %s" % (len(voices), " ".join(held)), flush=True)
-    made, data = make_voice_data(args.cache, random.Random(SEED + 1))
+    made, unheard, data = make_voice_data(args.cache, random.Random(SEED + 1))
     voices += made
     corpus = Corpus(args.cache, args.jobs)
     add_spoken(corpus, rng, voices, COMMANDS, "command", args.takes, 0.6, data)
@@ -340,6 +438,14 @@ def main():
                data)
     add_prompts(corpus)
     add_music(corpus)
+    # Material added later draws from its own generator, so that the clips above keep their draws.
+    more = random.Random(SEED + 3)
+    add_spoken(corpus, more, unheard, COMMANDS, "command", args.takes, 0.6, data)
+    add_spoken(corpus, more, unheard, [(OTHER_CLASS, w) for w in dict.fromkeys(OTHER_WORDS)], "other", 1, 0.3,
+               data)
+    add_wide_commands(corpus, more, voices + unheard, data)
+    add_language(corpus, more, voices + unheard, data, args.cache)
+    add_foreign_voices(corpus, more)
     print("%d clips, %d to make" % (len(corpus.rows), len(corpus.tasks)), flush=True)
     corpus.run()
     digest = hashlib.sha1(open(os.path.join(args.cache, "manifest.tsv"), "rb").read()).hexdigest()

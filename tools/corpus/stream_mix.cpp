@@ -43,6 +43,16 @@ std::vector<uint8_t> GateOpen(const StreamSpec& spec, const std::vector<double>&
   return open;
 }
 
+// The item from a point of its first active frame on: a hard onset at an exact sample.
+StreamItem HardOnset(const StreamItem& item) {
+  std::vector<uint8_t> active = ActiveFrames(item.sound.data(), item.sound.size());
+  size_t first = std::find(active.begin(), active.end(), 1) - active.begin();
+  size_t start = std::min(item.sound.size(), size_t((first + item.onsetCut) * LabelFrameSamples));
+  StreamItem out = item;
+  out.sound.erase(out.sound.begin(), out.sound.begin() + start);
+  return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ActiveFrames(const float* sound, size_t n) {
@@ -67,7 +77,9 @@ void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
   std::vector<float> mix;
   out.items.clear();
   size_t pos = 0;
-  for (const StreamItem& item : items) {
+  std::vector<StreamItem> cut;
+  for (const StreamItem& item : items) cut.push_back(item.onsetCut < 0 ? item : HardOnset(item));
+  for (const StreamItem& item : cut) {
     pos += size_t(item.gapSeconds * CorpusSampleRate);
     PlacedItem placed;
     placed.start = pos;
@@ -82,8 +94,8 @@ void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
   mix.assign(total, 0.0f);
   size_t frames = (total + LabelFrameSamples - 1) / LabelFrameSamples;
   out.speechFrame.assign(frames, 0);
-  for (size_t k = 0; k < items.size(); ++k) {
-    const std::vector<float>& s = items[k].sound;
+  for (size_t k = 0; k < cut.size(); ++k) {
+    const std::vector<float>& s = cut[k].sound;
     PlacedItem& placed = out.items[k];
     std::vector<uint8_t> active = ActiveFrames(s.data(), s.size());
     double e = 0;
@@ -91,7 +103,7 @@ void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
     for (size_t i = 0; i < s.size(); ++i)
       if (active[i / LabelFrameSamples]) e += double(s[i]) * s[i], ++count;
     double rms = count ? std::sqrt(e / count) : 0.0;
-    double gain = rms > 0 ? DbToAmplitude(items[k].levelDb) / rms : 0.0;
+    double gain = rms > 0 ? DbToAmplitude(cut[k].levelDb) / rms : 0.0;
     for (size_t i = 0; i < s.size(); ++i) mix[placed.start + i] += float(s[i] * gain);
     // Label by the clean item: a stream frame is active when an active item frame
     // covers any of it.
@@ -101,7 +113,7 @@ void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
       size_t b = std::min(frames - 1, (placed.start + std::min(s.size(), (f + 1) * LabelFrameSamples) - 1) /
                                           LabelFrameSamples);
       for (size_t g = a; g <= b; ++g) {
-        if (items[k].speech) out.speechFrame[g] = 1;
+        if (cut[k].speech) out.speechFrame[g] = 1;
         if (placed.firstActive < 0) placed.firstActive = int(g);
         placed.lastActive = int(g);
       }
@@ -119,4 +131,11 @@ void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
   out.samples.resize(total);
   for (size_t i = 0; i < total; ++i)
     out.samples[i] = open[i] ? int16_t(std::max(-32768.0, std::min(32767.0, std::round(v[i])))) : 0;
+  for (size_t k = 0; k < cut.size(); ++k) {
+    const PlacedItem& placed = out.items[k];
+    if (cut[k].zerosInside <= 0 || placed.firstActive < 0) continue;
+    size_t middle = size_t(placed.firstActive + placed.lastActive + 1) * LabelFrameSamples / 2;
+    size_t half = size_t(cut[k].zerosInside * CorpusSampleRate / 2);
+    for (size_t i = middle > half ? middle - half : 0; i < std::min(total, middle + half); ++i) out.samples[i] = 0;
+  }
 }

@@ -17,6 +17,8 @@ struct StreamItem {
   bool speech = true;        // its active frames are labelled speech
   float levelDb = -20.0f;    // RMS of the active frames, dB below full scale
   float gapSeconds = 1.0f;   // background before the item
+  float onsetCut = -1.0f;    // 0 to 1: the sound starts at that point of its first active frame, cut hard; <0: whole
+  float zerosInside = 0.0f;  // seconds of exact zeros in the stream at the middle of the item's active frames
 };
 
 constexpr float NoFloorDb = -200.0f;  // a floor at or below this is none: exact digital silence

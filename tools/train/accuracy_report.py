@@ -16,7 +16,7 @@ WORDS = {1: "jobbra", 2: "balra", 3: "fel", 4: "le", 5: "föl", 7: "rendben", 8:
 COMMAND_CLASSES = sorted(WORDS)
 NOISE_TYPES = ["white", "pink", "brown", "hum", "music", "babble"]
 # Families of voice variants that training never saw in any variant.
-UNHEARD_FAMILIES = {"klatt", "steph", "iven", "anika"}
+UNHEARD_FAMILIES = {"klatt", "steph", "iven", "anika", "unheard"}
 QUIET_CONDITIONS = ("floor-80db", "digital-silence")
 ROOM_CONDITIONS = ("room-small", "room-medium", "room-large", "far", "rooms-floor-80db")
 

@@ -8,6 +8,11 @@ constexpr uint32_t DatasetMagic = 0x50445331;  // "PDS1"
 
 }  // namespace
 
+void Dataset::Add(const float* input, int cls) {
+  x.insert(x.end(), input, input + inputs);
+  label.push_back(uint8_t(cls));
+}
+
 int SaveDataset(const std::string& path, const Dataset& data) {
   std::string tmp = path + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -32,20 +37,10 @@ int LoadDataset(const std::string& path, Dataset& data) {
   if (ok) {
     data.inputs = int(head[1]);
     data.label.resize(head[2]);
-    data.weight.assign(head[2], 1.0f);
     data.x.resize(head[2] * head[1]);
     ok = std::fread(data.label.data(), 1, data.label.size(), f) == data.label.size() &&
          std::fread(data.x.data(), sizeof(float), data.x.size(), f) == data.x.size();
   }
   std::fclose(f);
   return ok ? 0 : -1;
-}
-
-std::string FloatsDigest(const std::vector<float>& values) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(values.data());
-  for (size_t i = 0; i < values.size() * sizeof(float); ++i) h = (h ^ p[i]) * 1099511628211ull;
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
 }

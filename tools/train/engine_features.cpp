@@ -51,3 +51,11 @@ int EngineClassify(int network, const float* input) {
   if (Instance() < 0) return Instance();
   return NetClassify(network, input);
 }
+
+int EngineOutputs(int network, const float* input, std::vector<float>& outputs) {
+  int cls = EngineClassify(network, input);
+  int count = 0;
+  for (int l = 1; l < NetLayerCount[network]; ++l) count += NetLayerSizes[network][l];
+  outputs.assign(ActivationBuffer, ActivationBuffer + count);
+  return cls;
+}

@@ -30,3 +30,7 @@ int CollectUtterances(const int16_t* samples, size_t count, std::vector<FoundUtt
 
 // The engine's class for an input of the network.
 int EngineClassify(int network, const float* input);
+
+// The same, with the outputs of every non-input layer of that evaluation, layer
+// after layer, in `outputs`.
+int EngineOutputs(int network, const float* input, std::vector<float>& outputs);

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Measures the built-in models on held-out speech and writes docs/recognizer-accuracy.md:
-# tools/train/evaluate.sh [CORPUS]   (CORPUS as for tools/corpus/build-corpus.sh)
+# tools/train/evaluate.sh [CORPUS]   (CORPUS as for tools/corpus/build-corpus.sh; $PIROLDA_JOBS
+# parallel runs, all cores when unset)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${1:-${PIROLDA_CORPUS:-$root/corpus-cache}}
 build=$root/build
-jobs=$(nproc)
+jobs=${PIROLDA_JOBS:-$(nproc)}  # parallel recogniser runs
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"$jobs" --target pirolda-heldout pirolda-recognize >/dev/null
 streams=$cache/heldout-streams

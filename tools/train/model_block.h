@@ -1,17 +1,9 @@
-// The recogniser's model block: a header of whole numbers stored as floats, the
-// biases of every non-input neuron, then the weights layer by layer.
+// The recogniser's model block as stored: raw little-endian 32-bit floats
+// (tools/train/train_networks.py writes them).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "mlp.h"
-
-// The block of a trained network, with the header values the loader expects.
-std::vector<float> MakeModelBlock(const Mlp& net);
-
-// Writes a block as raw little-endian 32-bit floats. 0, or -1.
-int WriteModelBlock(const std::string& path, const std::vector<float>& block);
-
-// Reads a block written by WriteModelBlock. 0, or -1.
+// Reads a block. 0, or -1.
 int ReadModelBlock(const std::string& path, std::vector<float>& block);

@@ -1,0 +1,187 @@
+#!/usr/bin/python3
+"""The trainer's export into the engine: a small network of each built-in shape,
+trained briefly by train_networks.py and written as a model block, is loaded by
+the engine (pirolda-net-outputs), whose outputs of every layer must equal torch's
+forward pass through the engine's activation table, up to single-precision
+rounding of the sums; and a run is the same for the same seed and thread count.
+
+  export_test.py PIROLDA_NET_OUTPUTS"""
+
+import contextlib
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TRAIN = os.path.join(HERE, "..", "..", "tools", "train")
+sys.path.insert(0, TRAIN)
+import networks_torch as nt  # noqa: E402
+import train_networks as tn  # noqa: E402
+
+NET_OUTPUTS = sys.argv[1] if len(sys.argv) > 1 else ""
+# Inputs, hidden, outputs of the built-in networks, and the test vectors' spread
+# (word vectors reach about -44 where a frame is exact zeros).
+CASES = [("detector", [315, 90, 2], 1.0), ("classifier", [585, 60, 14], 20.0)]
+VECTORS = 600
+
+# The engine's activation table: 2048 steps of 24/2047 over sums from about -12 to 12.
+TABLE_SIZE = 2048
+TABLE_SCALE = np.frombuffer(np.uint32(0x40C01801).tobytes(), np.float32)[0]  # 6.0029301..., near 12288/2047
+
+
+def activation_table():
+    i = np.arange(TABLE_SIZE, dtype=np.float64)
+    return np.tanh((i - 1023.5) * (1.0 / 1024) * np.float64(TABLE_SCALE)).astype(np.float32) * np.float32(0.5)
+
+
+def table_index(sums):
+    """Steps of 24/2047 truncated toward zero, index 1024 around zero, the ends
+    taking everything beyond them."""
+    q = np.trunc(np.asarray(sums, np.float64) * 2047.0 / 24.0)
+    idx = np.where(q > 1023.0, TABLE_SIZE - 1, 0)
+    inside = (q >= -1024.0) & (q <= 1023.0)
+    idx[inside] = q[inside].astype(np.int64) + 1024
+    return idx
+
+
+def running_sums(weights, biases, inputs):
+    """A neuron's sum as the engine forms it: from its bias, each product in double
+    precision added and rounded back to single precision, in input order."""
+    sums = np.broadcast_to(biases, (len(inputs), len(biases))).astype(np.float32)
+    w, x = weights.astype(np.float64), inputs.astype(np.float32)
+    for j in range(w.shape[1]):
+        sums = (sums.astype(np.float64) + np.outer(x[:, j], w[:, j])).astype(np.float32)
+    return sums
+
+
+def labelled(shape, spread, n, seed):
+    """Vectors whose label is the largest of a few fixed projections, so training moves."""
+    rng = np.random.default_rng(seed)
+    x = (rng.standard_normal((n, shape[0])) * spread).astype(np.float32)
+    x[: n // 10] = -44.0  # whole vectors of silent frames
+    projection = np.random.default_rng(99).standard_normal((shape[0], shape[-1]))
+    return x, (x @ projection).argmax(1).astype(np.uint8)
+
+
+class Export(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def features(self, network, shape, spread):
+        features = os.path.join(self.dir.name, network)
+        os.makedirs(features, exist_ok=True)
+        for part, s in (("train", 1), ("valid", 2)):
+            x, y = labelled(shape, spread, 2000 if part == "train" else 300, s)
+            nt.write_dataset(os.path.join(features, "%s-%s.bin" % (network, part)), x, y)
+        return features
+
+    def train(self, network, shape, spread, name, seed=5, threads=2):
+        """A block written by the trainer's own command."""
+        block = os.path.join(self.dir.name, name)
+        subprocess.run([sys.executable, os.path.join(TRAIN, "train_networks.py"), network,
+                        self.features(network, shape, spread), block,
+                        "--epochs", "3", "--batch", "64", "--seed", str(seed), "--threads", str(threads)],
+                       check=True, stdout=subprocess.DEVNULL)
+        return block
+
+    def trained_net(self, network, shape, spread):
+        """A network trained in this process by the trainer's own loop, and its exported block."""
+        features = self.features(network, shape, spread)
+        block = os.path.join(self.dir.name, network + ".bin")
+        args = tn.options([network, features, block, "--epochs", "3", "--batch", "64", "--threads", "2"])
+        torch.manual_seed(args.seed)
+        pools, valid = tn.load(features, network)
+        net = nt.EngineNet(shape, args.dropout, *tn.input_statistics(pools[0][0]))
+        with contextlib.redirect_stdout(io.StringIO()):
+            tn.train(net, pools, valid, network, args)
+        nt.write_block(block, nt.model_block(net))
+        return net, block
+
+    def engine_outputs(self, block, x, shape):
+        vectors = os.path.join(self.dir.name, "vectors.bin")
+        out = os.path.join(self.dir.name, "outputs.bin")
+        nt.write_dataset(vectors, x, np.zeros(len(x), np.uint8))
+        subprocess.run([NET_OUTPUTS, block, vectors, out], check=True)
+        per_vector = 1 + sum(shape[1:])
+        rows = np.fromfile(out, "<f4").reshape(len(x), per_vector)
+        return rows[:, 0].astype(np.int64), rows[:, 1:]
+
+    def test_engine_outputs_equal_the_forward_pass(self):
+        for network, shape, spread in CASES:
+            with self.subTest(network=network):
+                net, block = self.trained_net(network, shape, spread)
+                self.assertEqual(nt.read_block(block).sizes, shape)
+                layers = [(w.numpy(), b.numpy()) for w, b in net.folded()]
+                net = net.double().eval()
+                x, _ = labelled(shape, spread, VECTORS, 3)
+                engine_class, engine = self.engine_outputs(block, x, shape)
+                inputs, at = x, 0
+                for k, (layer, (w, b)) in enumerate(zip(net.layers, layers)):
+                    torch_in = torch.from_numpy(inputs.astype(np.float64))
+                    if k == 0:  # the standardisation that the export folds into the first layer
+                        torch_in = (torch_in - net.mean) / net.scale
+                    with torch.no_grad():
+                        sums = layer(torch_in).numpy()
+                    engine_sums = running_sums(w, b, inputs)
+                    # Torch's sums and the engine's differ by single-precision rounding only...
+                    aw = np.abs(w.astype(np.float64))
+                    scale = np.abs(inputs.astype(np.float64)) @ aw.T + np.abs(b) + np.abs(layer.bias.detach().numpy())
+                    if k == 0:
+                        scale = scale + aw @ np.abs(net.mean.numpy())
+                    self.assertLess(np.max(np.abs(sums - engine_sums) / (scale + 1e-30)), 1e-6)
+                    # ...and the engine's outputs are those sums through its table, bit for bit.
+                    got = engine[:, at:at + layer.out_features]
+                    want = activation_table()[table_index(engine_sums)]
+                    at += layer.out_features
+                    if at == engine.shape[1]:
+                        # The engine's word is the only positive output of its last layer;
+                        # its decision leaves the largest positive output at -0.5.
+                        np.testing.assert_array_equal(engine_class, nt.decide(torch.from_numpy(want)).numpy())
+                        rows = np.flatnonzero(want.max(1) > 0)
+                        want[rows, want[rows].argmax(1)] = -0.5
+                    np.testing.assert_array_equal(got, want)
+                    inputs = got
+                # Trained at all: the engine's outputs are not the table's middle.
+                self.assertGreater(np.abs(engine).max(), 0.1)
+
+    def test_the_same_seed_and_threads_give_the_same_block(self):
+        network, shape, spread = CASES[1]
+        first, again, other = (np.fromfile(self.train(network, shape, spread, name, seed), "<f4")
+                               for name, seed in (("a.bin", 5), ("b.bin", 5), ("c.bin", 6)))
+        np.testing.assert_array_equal(first, again)
+        self.assertFalse(np.array_equal(first, other))
+
+    def test_block_header_is_what_the_loader_reads(self):
+        for network, shape, _ in CASES:
+            rng = np.random.default_rng(4)
+            net = nt.EngineNet(shape, 0.0, rng.standard_normal(shape[0]), 1 + rng.random(shape[0]))
+            with torch.no_grad():
+                for layer in net.layers:
+                    layer.bias.uniform_(-1, 1)
+            block = nt.model_block(net)
+            expected = 13 + 2 * 3 + sum((a + 1) * b for a, b in zip(shape, shape[1:]))
+            self.assertEqual(len(block), expected)
+            trailer = 235.0 if network == "detector" else 320.0
+            np.testing.assert_array_equal(block[:10], [4, 256, 3, shape[0], 1, shape[1], 1, shape[2], 1, trailer])
+            np.testing.assert_array_equal(block[10:19], np.float32(nt.TRAILING_VALUES))
+            # Biases of every non-input neuron first, then each neuron's weights.
+            (w1, b1), (w2, b2) = net.folded()
+            np.testing.assert_array_equal(block[19:19 + shape[1]], b1.numpy())
+            np.testing.assert_array_equal(block[19 + shape[1]:19 + shape[1] + shape[2]], b2.numpy())
+            w0 = 19 + shape[1] + shape[2]
+            np.testing.assert_array_equal(block[w0:w0 + shape[0]], w1[0].numpy())
+            self.assertEqual(block[w0 + shape[0] * shape[1]], w2[0, 0].item())
+            self.assertEqual(block[-1], w2[-1, -1].item())
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""Trains one of the recogniser's networks from the training vectors that
+pirolda-features wrote, and writes its model block.
+
+  train_networks.py detector FEATURES BLOCK [options]
+  train_networks.py classifier FEATURES BLOCK [options]
+  train_networks.py --score NETWORK FEATURES BLOCK   (an existing block's validation figures)
+
+The fixed-shape network (the detector 315-90-2, the word classifier 585-60-14)
+learns from the labels, and with --teacher-hidden from a larger teacher too: the
+teacher is trained first on the labelled vectors, then the student on the
+teacher's outputs mixed with the labels over every pool of vectors (a pool per
+training plan, a different one each epoch: new noise, levels and SNRs). Mini-
+batches, AdamW with weight decay, a one-cycle learning-rate schedule, dropout
+on hidden outputs and early stopping on the validation score. The same seed and
+thread count give the same block."""
+
+import argparse
+import glob
+import os
+import sys
+
+import numpy as np
+import torch
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import networks_torch as nt  # noqa: E402
+
+NON_SPEECH_CLASS = 6
+SHAPES = {"detector": [315, 90, 2], "classifier": [585, 60, 14]}
+# Weight of other speech and of non-speech against one command word: a word taken
+# for a command costs more than a command not understood.
+OTHER_SPEECH_SHARE, NON_SPEECH_SHARE = 3.0, 2.0
+EVAL_BATCH = 8192
+STATISTICS_EVERY = 7  # vectors taken for the input statistics: one in seven
+MIN_SCALE = 1e-2      # an input that hardly varies is not blown up
+TEACHER_BATCH = 256   # the wide teacher takes larger batches
+
+
+def label_weights(labels, outputs, network, other_share):
+    """Per-example weights so that each label present weighs its share in total."""
+    shares = np.ones(outputs)
+    if network == "classifier":
+        shares[0], shares[NON_SPEECH_CLASS] = other_share, NON_SPEECH_SHARE
+    count = np.bincount(labels, minlength=outputs).astype(np.float64)
+    total = shares[count > 0].sum()
+    per_label = np.where(count > 0, len(labels) * shares / (total * np.maximum(count, 1)), 0.0)
+    return per_label[labels].astype(np.float32)
+
+
+def input_statistics(x):
+    """Per input: mean and standard deviation (at least MIN_SCALE) of the vectors."""
+    x = np.asarray(x[::STATISTICS_EVERY], np.float64)
+    return x.mean(0).astype(np.float32), np.maximum(x.std(0), MIN_SCALE).astype(np.float32)
+
+
+def outputs_of(net, x):
+    net.eval()
+    with torch.no_grad():
+        return torch.cat([net(torch.from_numpy(np.array(x[i:i + EVAL_BATCH])))
+                          for i in range(0, len(x), EVAL_BATCH)])
+
+
+def score(net, x, labels, network):
+    """The mean share right per label; for the classifier, half of it is the command
+    words' and half the other material's (classes 0 and 6 both mean no command)."""
+    got = nt.decide(outputs_of(net, x)).numpy()
+    want = labels.astype(np.int64)
+    right = got == want
+    if network == "classifier":
+        no_command = (want == 0) | (want == NON_SPEECH_CLASS)
+        right = np.where(no_command, (got == 0) | (got == NON_SPEECH_CLASS), right)
+    groups = [[], []]
+    for l in np.unique(want):
+        command = network == "classifier" and l not in (0, NON_SPEECH_CLASS)
+        groups[int(command)].append(right[want == l].mean())
+    means = [np.mean(g) for g in groups if g]
+    return float(np.mean(means))
+
+
+def accept_rates(net, x, labels):
+    got = nt.decide(outputs_of(net, x)).numpy()
+    command = (got != 0) & (got != NON_SPEECH_CLASS)
+    other = labels == 0
+    words = (labels != 0) & (labels != NON_SPEECH_CLASS)
+    return 100 * command[other].mean(), 100 * (got[words] == labels[words]).mean()
+
+
+def train(net, pools, valid, network, args, targets=None, what="network"):
+    """Trains net over the pools (a different one each epoch) and keeps the state
+    with the best validation score. targets: per pool, soft targets to use instead of
+    the one-hot labels."""
+    outputs = net.sizes[-1]
+    optimiser = torch.optim.AdamW(net.parameters(), lr=args.learning_rate, weight_decay=args.weight_decay)
+    steps_per_epoch = max((len(p[1]) + args.batch - 1) // args.batch for p in pools)
+    schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=args.learning_rate, epochs=args.epochs,
+                                                   steps_per_epoch=steps_per_epoch)
+    generator = torch.Generator().manual_seed(args.seed)
+    best, best_state, stale = score(net, valid[0], valid[1], network), None, 0
+    print("  %s epoch 0: score %.4f" % (what, best), flush=True)
+    for epoch in range(1, args.epochs + 1):
+        k = (epoch - 1) % len(pools)
+        x, labels = pools[k]
+        weights = torch.from_numpy(label_weights(labels, outputs, network, args.other_share))
+        goal = targets[k] if targets is not None else None
+        net.train()
+        order = torch.randperm(len(labels), generator=generator)
+        total = 0.0
+        for step, b0 in enumerate(range(0, len(order), args.batch)):
+            if step >= steps_per_epoch:
+                break
+            idx = order[b0:b0 + args.batch].numpy()
+            idx.sort()  # reads the memory map in file order
+            xb = torch.from_numpy(np.asarray(x[idx]))
+            if goal is None:
+                yb = torch.nn.functional.one_hot(torch.from_numpy(labels[idx].astype(np.int64)), outputs).float()
+            else:
+                yb = goal[torch.from_numpy(idx)]
+            loss = (torch.nn.functional.binary_cross_entropy_with_logits(net(xb), yb, reduction="none").sum(1)
+                    * weights[torch.from_numpy(idx)]).mean()
+            optimiser.zero_grad()
+            loss.backward()
+            optimiser.step()
+            schedule.step()
+            total += float(loss) * len(idx)
+        sc = score(net, valid[0], valid[1], network)
+        better = sc > best
+        print("  %s epoch %d (pool %d): loss %.4f, score %.4f%s" % (what, epoch, k, total / len(order), sc,
+                                                                 " (best)" if better else ""), flush=True)
+        if better:
+            best, stale = sc, 0
+            best_state = {n: t.clone() for n, t in net.state_dict().items()}
+        else:
+            stale += 1
+            if stale >= args.patience:
+                print("  %s: no better score for %d epochs, stopped" % (what, stale), flush=True)
+                break
+    if best_state is not None:
+        net.load_state_dict(best_state)
+    return best
+
+
+def load(features, network):
+    names = sorted(glob.glob(os.path.join(features, network + "-pool*.bin")),
+                   key=lambda n: int(n.rsplit("pool", 1)[1][:-4]))
+    pools = [nt.read_dataset(os.path.join(features, network + "-train.bin"))]
+    pools += [nt.read_dataset(n) for n in names]
+    return pools, nt.read_dataset(os.path.join(features, network + "-valid.bin"))
+
+
+def options(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("network", choices=sorted(SHAPES))
+    ap.add_argument("features", help="folder of pirolda-features output")
+    ap.add_argument("block", help="the model block to write")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--threads", type=int, default=3)
+    ap.add_argument("--epochs", type=int, default=60)
+    ap.add_argument("--patience", type=int, default=12, help="epochs without a better validation score")
+    ap.add_argument("--batch", type=int, default=128)
+    ap.add_argument("--learning-rate", type=float, default=3e-3)
+    ap.add_argument("--weight-decay", type=float, default=1e-4)
+    ap.add_argument("--dropout", type=float, default=0.05, help="on the hidden outputs")
+    ap.add_argument("--other-share", type=float, default=OTHER_SPEECH_SHARE,
+                    help="weight of other speech against one command word")
+    ap.add_argument("--pools", type=int, default=-1, help="pools of vectors to use (all: -1)")
+    ap.add_argument("--teacher-hidden", default="", help="hidden sizes of a teacher, as 512,512 (none: no teacher)")
+    ap.add_argument("--teacher-epochs", type=int, default=14)
+    ap.add_argument("--teacher-dropout", type=float, default=0.2)
+    ap.add_argument("--teacher-block", default="", help="where to write the teacher's block too")
+    ap.add_argument("--teacher", default="", help="a teacher's block to learn from, instead of training one")
+    ap.add_argument("--teacher-only", action="store_true", help="train and write the teacher only")
+    ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's targets")
+    ap.add_argument("--reject-bias", type=float, default=0.0, help="added to the 'no word' output's bias")
+    ap.add_argument("--score", action="store_true", help="only print the validation score of BLOCK")
+    return ap.parse_args(argv)
+
+
+def main():
+    args = options()
+    if args.score:
+        valid = nt.read_dataset(os.path.join(args.features, args.network + "-valid.bin"))
+        net = nt.read_block(args.block)
+        with torch.no_grad():
+            net.layers[-1].bias[0] += args.reject_bias
+        print("%s: validation score %.4f" % (args.block, score(net, *valid, args.network)))
+        if args.network == "classifier":
+            print("  other speech taken %.2f%%, commands right %.2f%%" % accept_rates(net, *valid))
+        return 0
+
+    torch.manual_seed(args.seed)
+    torch.set_num_threads(args.threads)
+    torch.use_deterministic_algorithms(True)
+    pools, valid = load(args.features, args.network)
+    if args.pools >= 0:
+        pools = pools[:1 + args.pools]
+    print("%s: %s training vectors in %d pools, %d validation" % (
+        args.network, sum(len(p[1]) for p in pools), len(pools), len(valid[1])), flush=True)
+    shape = SHAPES[args.network]
+    mean, scale = input_statistics(pools[0][0])
+    targets, teacher = None, None
+    if args.teacher:
+        teacher = nt.read_block(args.teacher)
+        print("teacher %s: validation score %.4f" % (args.teacher, score(teacher, *valid, args.network)))
+    elif args.teacher_hidden:
+        sizes = [shape[0]] + [int(s) for s in args.teacher_hidden.split(",")] + [shape[-1]]
+        teacher = nt.EngineNet(sizes, args.teacher_dropout, mean, scale)
+        teaching = argparse.Namespace(**vars(args))
+        teaching.epochs, teaching.patience, teaching.batch = args.teacher_epochs, args.teacher_epochs, TEACHER_BATCH
+        sc = train(teacher, pools, valid, args.network, teaching, what="teacher")
+        print("teacher %s: validation score %.4f" % ("-".join(map(str, sizes)), sc), flush=True)
+        if args.network == "classifier":
+            print("  teacher: other speech taken %.2f%%, commands right %.2f%%" % accept_rates(teacher, *valid))
+        if args.teacher_block:
+            nt.write_block(args.teacher_block, nt.model_block(teacher))
+        if args.teacher_only:
+            return 0
+    if teacher is not None:
+        targets = []
+        for x, labels in pools:
+            soft = torch.sigmoid(outputs_of(teacher, x))
+            hard = torch.nn.functional.one_hot(torch.from_numpy(labels.astype(np.int64)), shape[-1]).float()
+            targets.append(args.teacher_share * soft + (1 - args.teacher_share) * hard)
+        torch.manual_seed(args.seed + 1)
+    net = nt.EngineNet(shape, args.dropout, mean, scale)
+    sc = train(net, pools, valid, args.network, args, targets, what="student" if targets else "network")
+    print("%s %s: validation score %.4f" % (args.network, "-".join(map(str, shape)), sc), flush=True)
+    if args.reject_bias:
+        with torch.no_grad():
+            net.layers[-1].bias[0] += args.reject_bias
+    if args.network == "classifier":
+        print("  other speech taken %.2f%%, commands right %.2f%%" % accept_rates(net, *valid))
+    nt.write_block(args.block, nt.model_block(net))
+    print("wrote %s" % args.block)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -291,6 +291,14 @@ TEST_F(HelpWindow, SaysWhatTheGameDoes)
     EXPECT_TRUE(has("a számbillentyűzeten és a fő billentyűzeten is"));
     // The letters that work inside the help window.
     EXPECT_TRUE(has("A súgó ablakában az F és az L lapoz"));
+    // "új játék" asks first only while the tiles are being moved: before the shuffle and
+    // after a win it goes back to the list at once, and in the list it does nothing.
+    EXPECT_FALSE(has("bármikor elölről kezdheted"));
+    EXPECT_FALSE(has("Mindkét esetben megkérdezi"));
+    EXPECT_TRUE(has("a keverés előtt és a kirakott kép után kérdés nélkül"));
+    // "kilépés" always asks; on the terms page only "nem" leaves.
+    EXPECT_TRUE(has("a program előtte mindig megkérdezi"));
+    EXPECT_TRUE(has("A feltételek oldaláról a „nem” szóval lépsz ki."));
 }
 
 // Red cells exactly 3 pixels high: the rules between the sections.

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -82,19 +82,30 @@ struct InputOpening {
 
 namespace {
 
-void OpenInputDevice(std::shared_ptr<InputOpening> opening, SDL_AudioSpec spec)
+// What the opening thread is handed; it owns this and deletes it.
+struct InputOpeningRequest {
+    std::shared_ptr<InputOpening> opening;
+    SDL_AudioSpec spec;
+};
+
+// An SDL thread, not a plain one: SDL frees the thread's own error text and other
+// thread-local data only when a thread it made ends.
+int OpenInputDevice(void* data)
 {
+    const std::unique_ptr<InputOpeningRequest> request(static_cast<InputOpeningRequest*>(data));
+    InputOpening* opening = request->opening.get();
     std::lock_guard<std::timed_mutex> device(SdlDeviceLock());
-    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 1, &spec, nullptr, 0);
+    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 1, &request->spec, nullptr, 0);
     std::lock_guard<std::mutex> hold(opening->lock);
     if (opening->abandoned) {
         if (opened != 0)
             SDL_CloseAudioDevice(opened);
-        return;
+        return 0;
     }
     opening->device = opened;
     opening->finished = true;
     opening->done.notify_all();
+    return 0;
 }
 
 }
@@ -259,8 +270,16 @@ bool WaveAudioStream::OpenInput()
             return false;
         }
         opening = std::make_shared<InputOpening>();
-        std::thread(OpenInputDevice, opening, SpecOf(format, bytes, DeviceCallback, this))
-            .detach();
+        InputOpeningRequest* request =
+            new InputOpeningRequest{opening, SpecOf(format, bytes, DeviceCallback, this)};
+        SDL_Thread* thread = SDL_CreateThread(OpenInputDevice, "pirolda-open", request);
+        if (thread == nullptr) {
+            delete request;
+            opening.reset();
+            lastError = AudioErrorOpen;
+            return false;
+        }
+        SDL_DetachThread(thread);
         waited = true;
     }
     SDL_AudioDeviceID opened = 0;

@@ -1,6 +1,8 @@
 #ifndef PIROLDA_BOARD_BOARD_VIEW_H
 #define PIROLDA_BOARD_BOARD_VIEW_H
 
+#include "picture/pixel_pick.h"
+
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
@@ -110,7 +112,7 @@ private:
     friend bool AnimStep(int cell, float delta, void* view);
 
     bool SetCellFlag(int i, bool BoardCell::*flag, bool on, bool flush);
-    wxSize ThumbnailSize(const wxSize& pictureSize) const;
+    PixelPick ThumbnailPick(const wxSize& pictureSize) const;
     // The thumbnail image, already of its size, framed in cell i.
     bool SetThumbnail(int i, const wxImage& image);
     void FillBackBuffer();

@@ -55,8 +55,7 @@ bool BoardView::LoadCellPicture(int i, const wxString& path)
 {
     wxImage picture;
     const PixelPickPlan plan = [this](const wxSize& full, PixelPick& pick) {
-        const wxSize size = ThumbnailSize(full);
-        pick = NearestPick(full, size.GetWidth(), size.GetHeight());
+        pick = ThumbnailPick(full);
         return true;
     };
     if (!IsValidCell(i) || !LoadPickedPicture(path, plan, picture) || !SetThumbnail(i, picture))
@@ -109,14 +108,12 @@ bool BoardView::SetPicture(int index, const wxImage& picture, int pictureCols, i
         return true;
     }
 
-    const wxSize size = ThumbnailSize(picture.GetSize());
-    return SetThumbnail(index, PickPixels(WholePicture(picture),
-                                          NearestPick(picture.GetSize(), size.GetWidth(), size.GetHeight())));
+    return SetThumbnail(index, PickPixels(WholePicture(picture), ThumbnailPick(picture.GetSize())));
 }
 
 // The thumbnail fills the tile less its margins in the direction that limits it; a picture
-// too thin for a pixel keeps one.
-wxSize BoardView::ThumbnailSize(const wxSize& pictureSize) const
+// too thin for a pixel keeps one. Its pixels are the picture's nearest ones.
+PixelPick BoardView::ThumbnailPick(const wxSize& pictureSize) const
 {
     double w = pictureSize.GetWidth(), h = pictureSize.GetHeight();
     double sx = (TileWidth() - 2.0 * frameWidth - 2) / w;
@@ -124,7 +121,7 @@ wxSize BoardView::ThumbnailSize(const wxSize& pictureSize) const
     double s = sx > sy ? sy : sx;
     int nw = static_cast<int>(w * s);
     int nh = static_cast<int>(h * s);
-    return wxSize(nw < 1 ? 1 : nw, nh < 1 ? 1 : nh);
+    return NearestPick(pictureSize, nw < 1 ? 1 : nw, nh < 1 ? 1 : nh);
 }
 
 bool BoardView::SetThumbnail(int i, const wxImage& image)

@@ -17,7 +17,6 @@ bool PickedRows::Begin(const wxSize& fullSize, const PixelPick& wanted, bool wit
         if (!made.HasAlpha())
             return false;
     }
-    full = fullSize;
     pick = wanted;
     result = made;
     pixelPut.assign(pick.rows.size() * pick.columns.size(), 0);

@@ -32,7 +32,6 @@ public:
     wxImage Finish();
 
 private:
-    wxSize full;
     PixelPick pick;
     wxImage result;
     std::vector<unsigned char> pixelPut;  // one flag a result pixel

@@ -50,7 +50,7 @@ bool ReadRows(png_structp png, png_infop info, PngDecode& d)
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || 1ULL * width * height > MaxPicturePixels)
+    if (!PictureSizeAllowed(width, height))
         return false;
     // The toolkit's own conversions, so that the pixels are those it decoded.
     png_set_expand(png);

@@ -214,7 +214,7 @@ bool DecodeTiff(const unsigned char* data, std::size_t size, const PixelPickPlan
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-    if (width == 0 || height == 0 || 1ULL * width * height > MaxPicturePixels)
+    if (!PictureSizeAllowed(width, height))
         return false;
     const wxSize full(static_cast<int>(width), static_cast<int>(height));
     PixelPick pick;

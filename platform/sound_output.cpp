@@ -84,12 +84,7 @@ void SoundStop()
 
 bool SoundIsPlaying()
 {
-    return SoundQueuedBytes() > 0;
-}
-
-std::size_t SoundQueuedBytes()
-{
-    return device != 0 ? SDL_GetQueuedAudioSize(device) : 0;
+    return device != 0 && SDL_GetQueuedAudioSize(device) > 0;
 }
 
 void SoundClose()

@@ -24,8 +24,6 @@ void SoundStop();
 
 // True while queued audio of a clip is still waiting to be played.
 bool SoundIsPlaying();
-// Bytes of the clip still waiting to be played.
-std::size_t SoundQueuedBytes();
 
 // Stops playback, closes the device and releases the audio system; the next
 // SoundPlayWave opens them again. While an open on another thread keeps SDL's device lock,

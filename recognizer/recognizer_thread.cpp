@@ -5,7 +5,6 @@
 #include "platform/event_wait.h"
 #include "recognizer/recognizer.h"
 
-
 namespace {
 const int WorkerPriority = 100;          // the toolkit's highest
 const unsigned long PollMilliseconds = 100;  // between tries while not listening

@@ -150,6 +150,19 @@ def expect_answer(server, game, nem, recording):
     return True
 
 
+def listens_once_served(server, game, recording, how):
+    """Starts the server (and the recording of what is played): the game must listen
+    within BACK_SECONDS."""
+    server.start()
+    server.start_recorder(recording)
+    took = wait_for(lambda: listening(server, game), BACK_SECONDS)
+    print("listening %s s after the server %s" % (took, how))
+    if took is None:
+        print("FAILED: not listening within %.0f s of the server's start" % BACK_SECONDS)
+        return False
+    return True
+
+
 def run_case(case, pirolda, recognize):
     nem = word_samples(recognize, "nem")
     unknown = word_samples(recognize, "paradicsom")
@@ -175,12 +188,7 @@ def run_case(case, pirolda, recognize):
             if grown != 0:
                 print("FAILED: the retries print")
                 return 1
-            server.start()
-            server.start_recorder(recording)
-            took = wait_for(lambda: listening(server, game), BACK_SECONDS)
-            print("listening %s s after the server started" % took)
-            if took is None:
-                print("FAILED: not listening within %.0f s of the server" % BACK_SECONDS)
+            if not listens_once_served(server, game, recording, "started"):
                 return 1
         elif wait_for(lambda: listening(server, game), START_SECONDS) is None:
             print("FAILED: the game does not listen")
@@ -191,12 +199,7 @@ def run_case(case, pirolda, recognize):
             server.stop_recorder()
             server.kill()
             time.sleep(SETTLE_SECONDS)
-            server.start()
-            server.start_recorder(recording)
-            took = wait_for(lambda: listening(server, game), BACK_SECONDS)
-            print("listening %s s after the server came back" % took)
-            if took is None:
-                print("FAILED: not listening within %.0f s of the server's return" % BACK_SECONDS)
+            if not listens_once_served(server, game, recording, "came back"):
                 return 1
             time.sleep(SETTLE_SECONDS)
         elif case == "echo":

@@ -153,6 +153,23 @@ class Export(unittest.TestCase):
                 # Trained at all: the engine's outputs are not the table's middle.
                 self.assertGreater(np.abs(engine).max(), 0.1)
 
+    def test_a_block_to_start_from_keeps_its_outputs(self):
+        # Training from an existing block (--init) puts the new vectors' standardisation
+        # in front of it: the network must still give the block's sums, and its export
+        # the block again.
+        network, shape, spread = CASES[1]
+        net, block = self.trained_net(network, shape, spread)
+        loaded = nt.read_block(block)
+        rng = np.random.default_rng(8)
+        mean, scale = rng.standard_normal(shape[0]) * spread, 0.5 + rng.random(shape[0]) * spread
+        start = nt.standardised_copy(loaded, mean, scale, 0.1).eval()
+        np.testing.assert_array_equal(start.scale.numpy(), np.float32(scale))
+        x, _ = labelled(shape, spread, VECTORS, 3)
+        with torch.no_grad():
+            want, got = loaded(torch.from_numpy(x)).numpy(), start(torch.from_numpy(x)).numpy()
+        np.testing.assert_allclose(got, want, rtol=1e-4, atol=1e-3 * np.abs(want).max())
+        np.testing.assert_allclose(nt.model_block(start), np.fromfile(block, "<f4"), rtol=1e-4, atol=1e-5)
+
     def test_the_same_seed_and_threads_give_the_same_block(self):
         network, shape, spread = CASES[1]
         first, again, other = (np.fromfile(self.train(network, shape, spread, name, seed), "<f4")

@@ -25,8 +25,8 @@ constexpr int NoiseMinutes = 10;          // length of each noise-only held-out 
 constexpr float HardOnsetShare = 0.2f;
 constexpr float ZerosInsideShare = 0.1f;
 constexpr float MaxZerosInsideSeconds = 0.06f;
-// Speech level (RMS) of a training stream: peaks from about -40 dBFS to clipping.
-constexpr float TrainingLevelLowDb = -50.0f, TrainingLevelHighDb = -8.0f;
+// Speech level (RMS) of a training stream: peaks from about -40 dBFS to hard clipping.
+constexpr float TrainingLevelLowDb = -50.0f, TrainingLevelHighDb = -3.0f;
 
 constexpr int TestOtherWords = 6;
 constexpr int TestForeign = 2;
@@ -35,10 +35,10 @@ const NoiseKind TestNoises[] = {NoiseKind::White, NoiseKind::Pink, NoiseKind::Br
                                 NoiseKind::Music, NoiseKind::Babble};
 const NoiseKind EventKinds[] = {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown,
                                 NoiseKind::Hum, NoiseKind::Clicks, NoiseKind::Music};
-// Backgrounds of the training streams, by share: three in ten without noise.
+// Backgrounds of the training streams, by share: one in five without noise.
 const NoiseKind BackgroundKinds[] = {
-    NoiseKind::None,  NoiseKind::None,  NoiseKind::None,  NoiseKind::None,   NoiseKind::None,
-    NoiseKind::None,  NoiseKind::White, NoiseKind::White, NoiseKind::Pink,   NoiseKind::Pink,
+    NoiseKind::None,  NoiseKind::None,  NoiseKind::None,  NoiseKind::None,   NoiseKind::White,
+    NoiseKind::Pink,  NoiseKind::White, NoiseKind::White, NoiseKind::Pink,   NoiseKind::Pink,
     NoiseKind::Brown, NoiseKind::Hum,   NoiseKind::Clicks, NoiseKind::Music, NoiseKind::Music,
     NoiseKind::Music, NoiseKind::Babble, NoiseKind::Babble, NoiseKind::Babble, NoiseKind::Babble};
 constexpr int BabbleClips = 48;

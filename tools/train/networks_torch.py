@@ -117,6 +117,20 @@ def read_block(path):
     return net
 
 
+def standardised_copy(net, mean, scale, dropout):
+    """The same function as net, as a network that standardises its inputs by mean and
+    scale first (the inverse of folded()), with dropout on its hidden outputs."""
+    out = EngineNet(net.sizes, dropout, mean, scale)
+    with torch.no_grad():
+        for a, b in zip(out.layers, net.layers):
+            a.weight.copy_(b.weight)
+            a.bias.copy_(b.bias)
+        w = net.layers[0].weight.double()
+        out.layers[0].weight.copy_((w * out.scale.double()).float())
+        out.layers[0].bias.copy_((net.layers[0].bias.double() + w @ out.mean.double()).float())
+    return out
+
+
 def write_block(path, block):
     tmp = path + ".tmp"
     np.asarray(block, "<f4").tofile(tmp)

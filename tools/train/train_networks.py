@@ -86,10 +86,14 @@ def accept_rates(net, x, labels):
     return 100 * command[other].mean(), 100 * (got[words] == labels[words]).mean()
 
 
+def bce(sums, targets):
+    return torch.nn.functional.binary_cross_entropy_with_logits(sums, targets, reduction="none").sum(1)
+
+
 def train(net, pools, valid, network, args, targets=None, what="network"):
     """Trains net over the pools (a different one each epoch) and keeps the state
-    with the best validation score. targets: per pool, soft targets to use instead of
-    the one-hot labels."""
+    with the best validation score. targets: per pool, the teacher's output sums,
+    learnt beside the one-hot labels."""
     outputs = net.sizes[-1]
     optimiser = torch.optim.AdamW(net.parameters(), lr=args.learning_rate, weight_decay=args.weight_decay)
     steps_per_epoch = max((len(p[1]) + args.batch - 1) // args.batch for p in pools)
@@ -112,12 +116,17 @@ def train(net, pools, valid, network, args, targets=None, what="network"):
             idx = order[b0:b0 + args.batch].numpy()
             idx.sort()  # reads the memory map in file order
             xb = torch.from_numpy(np.asarray(x[idx]))
-            if goal is None:
-                yb = torch.nn.functional.one_hot(torch.from_numpy(labels[idx].astype(np.int64)), outputs).float()
-            else:
-                yb = goal[torch.from_numpy(idx)]
-            loss = (torch.nn.functional.binary_cross_entropy_with_logits(net(xb), yb, reduction="none").sum(1)
-                    * weights[torch.from_numpy(idx)]).mean()
+            hard = torch.nn.functional.one_hot(torch.from_numpy(labels[idx].astype(np.int64)), outputs).float()
+            sums = net(xb)
+            per_example = bce(sums, hard)
+            if goal is not None:
+                # The teacher's sums soften at the temperature; T squared keeps
+                # the gradient's scale as T changes.
+                t = args.teacher_temperature
+                soft = torch.sigmoid(goal[torch.from_numpy(idx)] / t)
+                per_example = (args.teacher_share * t * t * bce(sums / t, soft)
+                               + (1 - args.teacher_share) * per_example)
+            loss = (per_example * weights[torch.from_numpy(idx)]).mean()
             optimiser.zero_grad()
             loss.backward()
             optimiser.step()
@@ -170,7 +179,9 @@ def options(argv=None):
     ap.add_argument("--teacher-block", default="", help="where to write the teacher's block too")
     ap.add_argument("--teacher", default="", help="a teacher's block to learn from, instead of training one")
     ap.add_argument("--teacher-only", action="store_true", help="train and write the teacher only")
-    ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's targets")
+    ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's loss")
+    ap.add_argument("--teacher-temperature", type=float, default=1.0, help="divides both networks' sums for the teacher's part")
+    ap.add_argument("--init", default="", help="a block of the fixed shape to start from")
     ap.add_argument("--reject-bias", type=float, default=0.0, help="added to the 'no word' output's bias")
     ap.add_argument("--score", action="store_true", help="only print the validation score of BLOCK")
     return ap.parse_args(argv)
@@ -216,13 +227,13 @@ def main():
         if args.teacher_only:
             return 0
     if teacher is not None:
-        targets = []
-        for x, labels in pools:
-            soft = torch.sigmoid(outputs_of(teacher, x))
-            hard = torch.nn.functional.one_hot(torch.from_numpy(labels.astype(np.int64)), shape[-1]).float()
-            targets.append(args.teacher_share * soft + (1 - args.teacher_share) * hard)
+        targets = [outputs_of(teacher, x) for x, _ in pools]
         torch.manual_seed(args.seed + 1)
-    net = nt.EngineNet(shape, args.dropout, mean, scale)
+    if args.init:
+        net = nt.standardised_copy(nt.read_block(args.init), mean, scale, args.dropout)
+        print("starting from %s: validation score %.4f" % (args.init, score(net, *valid, args.network)))
+    else:
+        net = nt.EngineNet(shape, args.dropout, mean, scale)
     sc = train(net, pools, valid, args.network, args, targets, what="student" if targets else "network")
     print("%s %s: validation score %.4f" % (args.network, "-".join(map(str, shape)), sc), flush=True)
     if args.reject_bias:

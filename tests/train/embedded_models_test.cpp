@@ -27,8 +27,9 @@ struct ConditionFloor {
   double minRight;
 };
 const ConditionFloor CommandFloors[] = {
-    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.55}, {"room", 0.9}};
-constexpr double MaxOthersAccepted = 0.1;  // share of the other clips taken for a command
+    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.8}, {"room", 0.9}};
+// Share of the other clips (48 words and foreign phrases, 3 noises) taken for a command.
+constexpr double MaxOthersAccepted = 0.16;
 
 bool IsCommand(int cls) { return cls >= 1 && cls <= 13 && cls != 6; }
 

@@ -342,7 +342,9 @@ TEST_F(Engine, TablesStayWhileAnInstanceIsOpen)
     EXPECT_EQ(RecClose(first), 0);
     EXPECT_EQ(FftSize, 256);
     EXPECT_NE(NetParams[WordClassifierNetwork], nullptr);
-    Fake.audio = Tone(20000, 20, ChunkSamples);
+    // Under the sensitivity, so that no model can find an utterance in it: the
+    // chunk runs through the tables and the read after it comes up short.
+    Fake.audio = Tone(20, 20, ChunkSamples);
     ASSERT_EQ(RecStart(second, 1), 0);
     EXPECT_EQ(RecRecognize(second, 1), -4);
     RecStop(second);

@@ -28,8 +28,8 @@ constexpr float MaxZerosInsideSeconds = 0.06f;
 // Speech level (RMS) of a training stream: peaks from about -40 dBFS to hard clipping.
 constexpr float TrainingLevelLowDb = -50.0f, TrainingLevelHighDb = -3.0f;
 
-constexpr int TestOtherWords = 6;
-constexpr int TestForeign = 2;
+constexpr int TestOtherWords = 40;
+constexpr int TestForeign = 8;
 
 const NoiseKind TestNoises[] = {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum,
                                 NoiseKind::Music, NoiseKind::Babble};

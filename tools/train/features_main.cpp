@@ -28,7 +28,7 @@ struct Options {
   std::string mode, corpus, out, detector;
   int threads = int(std::thread::hardware_concurrency());
   uint32_t seed = 1;
-  double detectorMinutes = 90;  // training audio for the detector
+  double detectorMinutes = 300;  // training audio for the detector
   int commandRepeats = 3;       // renditions of each command clip in one training plan
   int pools = 0;                // further training plans for the classifier
 };

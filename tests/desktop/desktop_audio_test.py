@@ -44,6 +44,9 @@ REPLY_SECONDS = 15.0     # a word said until the game's answer (its exit) is don
 QUIET_SECONDS = 12.0     # watched for an answer that must not come
 RETRY_WATCH_SECONDS = 4.0  # retries watched for output
 EXIT_SECONDS = 3.0
+CHUNK_SAMPLES = 2560     # the game's capture buffer
+ALIGNMENTS = 16          # starts of a word tried across one buffer
+TAKE_RATES = (100, 95, 105, 90, 110)  # speaking rates (percent) tried for a word the models hear
 # A word's speech begins this long after the end of a prompt (the word's own lead silence
 # included): the player answers at once.
 ANSWER_AFTER_PROMPT_SECONDS = 0.5
@@ -53,14 +56,31 @@ SPEECH_THRESHOLD = 300   # a sample above this (of 32767) is the word's speech
 ECHO = (0.02, 0.5)
 
 
+def heard_wherever_it_falls(recognize, samples, word, work):
+    """Whether the built-in models hear the samples as the word at every start across
+    one capture buffer: the server hands the word over at any alignment."""
+    wave = os.path.join(work, "aligned.wav")
+    for k in range(ALIGNMENTS):
+        spoken_stream.write_wave(wave, np.concatenate([np.zeros(k * CHUNK_SAMPLES // ALIGNMENTS, "<i2"), samples]))
+        if not spoken_stream.models_hear([word], spoken_stream.heard_classes(recognize, wave)):
+            return False
+    return True
+
+
 def word_samples(recognize, word):
-    """The word said by the default held-out voice (20 kHz mono), or None when the
-    built-in models do not hear it as that word."""
+    """The word said by the default held-out voice (20 kHz mono) at the first speaking
+    rate that the built-in models hear as that word wherever it falls, or None: a word
+    they take only at some alignments would test the models, not the sound path."""
     with tempfile.TemporaryDirectory() as work:
-        mic, _ = spoken_stream.prepare_stream(recognize, [word], work, 0.3, 0.0, 0.5)
-        if mic is None:
-            return None
-        return np.fromfile(mic, dtype="<i2")
+        for rate in TAKE_RATES:
+            mic, _ = spoken_stream.prepare_stream(recognize, [word], work, 0.3, 0.0, 0.5, rate=rate)
+            if mic is None:
+                continue
+            samples = np.fromfile(mic, dtype="<i2")
+            if heard_wherever_it_falls(recognize, samples, word, work):
+                return samples
+            print("%s at rate %d%%: not heard as itself at every alignment" % (word, rate))
+    return None
 
 
 class Game:

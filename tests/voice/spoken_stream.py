@@ -29,23 +29,24 @@ def read_wave(path):
     return np.frombuffer(raw, dtype="<i2").astype(np.float64)
 
 
-def spoken_word(voice, text, workdir):
+def spoken_word(voice, text, workdir, rate=100):
     path = os.path.join(workdir, "%s_%s.wav" % (voice, make_corpus.slug(text)))
-    make_corpus.speak(voice, 100, 0, 100, text, path)
+    make_corpus.speak(voice, rate, 0, 100, text, path)
     samples = read_wave(path)
     rms = np.sqrt(np.mean(samples ** 2))
     return samples * (10 ** (SPEECH_RMS_DB / 20) * 32768 / max(rms, 1.0))
 
 
-def make_stream(voice, words, lead_seconds, gap_seconds, tail_seconds):
-    """The stream's samples and the sample index where each word ends."""
+def make_stream(voice, words, lead_seconds, gap_seconds, tail_seconds, rate=100):
+    """The stream's samples and the sample index where each word ends; rate: the
+    speaking rate in percent."""
     parts = [np.zeros(int(lead_seconds * SAMPLE_RATE))]
     ends = []
     with tempfile.TemporaryDirectory() as workdir:
         for i, text in enumerate(words):
             if i > 0:
                 parts.append(np.zeros(int(gap_seconds * SAMPLE_RATE)))
-            parts.append(spoken_word(voice, text, workdir))
+            parts.append(spoken_word(voice, text, workdir, rate))
             ends.append(sum(len(p) for p in parts))
     parts.append(np.zeros(int(tail_seconds * SAMPLE_RATE)))
     stream = np.concatenate(parts)
@@ -95,13 +96,14 @@ def voice_argument(argv):
     return VOICES[0]
 
 
-def prepare_stream(recognize, words, workdir, lead_seconds, gap_seconds, tail_seconds, voice=VOICES[0]):
+def prepare_stream(recognize, words, workdir, lead_seconds, gap_seconds, tail_seconds, voice=VOICES[0],
+                   rate=100):
     """Writes the microphone stream of the words to workdir; its path and the classes the
     built-in models hear in it, or (None, classes) when they do not hear the words (the
     test is then skipped: a program cannot be judged by a stream its models miss)."""
     if make_corpus.split_of_voice(voice) != "heldout" or voice not in make_corpus.variants():
         raise RuntimeError("voice %s is not a held-out variant" % voice)
-    stream, _ = make_stream(voice, words, lead_seconds, gap_seconds, tail_seconds)
+    stream, _ = make_stream(voice, words, lead_seconds, gap_seconds, tail_seconds, rate)
     mic = os.path.join(workdir, "microphone.raw")
     wave = os.path.join(workdir, "microphone.wav")
     write_raw(mic, stream)

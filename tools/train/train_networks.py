@@ -149,17 +149,6 @@ def train(net, pools, valid, network, args, targets=None, what="network"):
     return best
 
 
-class Ensemble(torch.nn.Module):
-    """Teachers whose output sums are averaged."""
-
-    def __init__(self, nets):
-        super().__init__()
-        self.nets = torch.nn.ModuleList(nets)
-
-    def forward(self, x):
-        return torch.stack([n(x) for n in self.nets]).mean(0)
-
-
 def load(features, network):
     names = sorted(glob.glob(os.path.join(features, network + "-pool*.bin")),
                    key=lambda n: int(n.rsplit("pool", 1)[1][:-4]))
@@ -188,7 +177,7 @@ def options(argv=None):
     ap.add_argument("--teacher-epochs", type=int, default=14)
     ap.add_argument("--teacher-dropout", type=float, default=0.2)
     ap.add_argument("--teacher-block", default="", help="where to write the teacher's block too")
-    ap.add_argument("--teacher", default="", help="teachers' blocks to learn from (A,B,...: their mean), instead of training one")
+    ap.add_argument("--teacher", default="", help="a teacher's block to learn from, instead of training one")
     ap.add_argument("--teacher-only", action="store_true", help="train and write the teacher only")
     ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's loss")
     ap.add_argument("--teacher-temperature", type=float, default=1.0, help="divides both networks' sums for the teacher's part")
@@ -222,7 +211,7 @@ def main():
     mean, scale = input_statistics(pools[0][0])
     targets, teacher = None, None
     if args.teacher:
-        teacher = Ensemble([nt.read_block(b) for b in args.teacher.split(",")])
+        teacher = nt.read_block(args.teacher)
         print("teacher %s: validation score %.4f" % (args.teacher, score(teacher, *valid, args.network)))
     elif args.teacher_hidden:
         sizes = [shape[0]] + [int(s) for s in args.teacher_hidden.split(",")] + [shape[-1]]

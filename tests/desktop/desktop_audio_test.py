@@ -27,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import wave
 
 import numpy as np
 
@@ -44,9 +45,13 @@ REPLY_SECONDS = 15.0     # a word said until the game's answer (its exit) is don
 QUIET_SECONDS = 12.0     # watched for an answer that must not come
 RETRY_WATCH_SECONDS = 4.0  # retries watched for output
 EXIT_SECONDS = 3.0
-CHUNK_SAMPLES = 2560     # the game's capture buffer
-ALIGNMENTS = 16          # starts of a word tried across one buffer
-TAKE_RATES = (100, 95, 105, 90, 110)  # speaking rates (percent) tried for a word the models hear
+# Starts of a word tried: 128 steps of 21 samples span more than the game's capture buffer
+# (2560 samples) and, 21 being prime to the engine's 256-sample frame, fall at every second
+# sample of a frame. The server hands the word over at any start, and a take that the models
+# miss at one start in twenty is missed that often by the game.
+ALIGNMENTS = 128
+ALIGNMENT_STEP = 21
+TAKE_RATES = (100, 95, 105, 90, 110, 115, 120, 85)  # speaking rates (percent) tried
 # A word's speech begins this long after the end of a prompt (the word's own lead silence
 # included): the player answers at once.
 ANSWER_AFTER_PROMPT_SECONDS = 0.5
@@ -57,20 +62,31 @@ ECHO = (0.02, 0.5)
 
 
 def heard_wherever_it_falls(recognize, samples, word, work):
-    """Whether the built-in models hear the samples as the word at every start across
-    one capture buffer: the server hands the word over at any alignment."""
-    wave = os.path.join(work, "aligned.wav")
+    """Whether the built-in models hear the samples as the word at every start tried."""
+    waves = []
     for k in range(ALIGNMENTS):
-        spoken_stream.write_wave(wave, np.concatenate([np.zeros(k * CHUNK_SAMPLES // ALIGNMENTS, "<i2"), samples]))
-        if not spoken_stream.models_hear([word], spoken_stream.heard_classes(recognize, wave)):
-            return False
-    return True
+        waves.append(os.path.join(work, "aligned-%03d.wav" % k))
+        write_wave(waves[-1], np.concatenate([np.zeros(k * ALIGNMENT_STEP, "<i2"), samples]))
+    out = subprocess.run([recognize] + waves, capture_output=True, text=True, check=True).stdout
+    heard = {path: [] for path in waves}
+    for line in out.splitlines():
+        fields = line.split("\t")
+        heard[fields[0]].append(int(fields[3]))
+    return all(spoken_stream.models_hear([word], heard[path]) for path in waves)
+
+
+def write_wave(path, samples):
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(spoken_stream.SAMPLE_RATE)
+        out.writeframes(samples.astype("<i2").tobytes())
 
 
 def word_samples(recognize, word):
     """The word said by the default held-out voice (20 kHz mono) at the first speaking
     rate that the built-in models hear as that word wherever it falls, or None: a word
-    they take only at some alignments would test the models, not the sound path."""
+    they take only at some starts would test the models, not the sound path."""
     with tempfile.TemporaryDirectory() as work:
         for rate in TAKE_RATES:
             mic, _ = spoken_stream.prepare_stream(recognize, [word], work, 0.3, 0.0, 0.5, rate=rate)
@@ -79,7 +95,7 @@ def word_samples(recognize, word):
             samples = np.fromfile(mic, dtype="<i2")
             if heard_wherever_it_falls(recognize, samples, word, work):
                 return samples
-            print("%s at rate %d%%: not heard as itself at every alignment" % (word, rate))
+            print("%s at rate %d%%: not heard as itself at every start" % (word, rate))
     return None
 
 

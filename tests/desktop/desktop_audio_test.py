@@ -27,7 +27,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 import numpy as np
 
@@ -66,21 +65,14 @@ def heard_wherever_it_falls(recognize, samples, word, work):
     waves = []
     for k in range(ALIGNMENTS):
         waves.append(os.path.join(work, "aligned-%03d.wav" % k))
-        write_wave(waves[-1], np.concatenate([np.zeros(k * ALIGNMENT_STEP, "<i2"), samples]))
+        lead = np.zeros(k * ALIGNMENT_STEP, "<i2")
+        spoken_stream.write_wave(waves[-1], np.concatenate([lead, samples]))
     out = subprocess.run([recognize] + waves, capture_output=True, text=True, check=True).stdout
     heard = {path: [] for path in waves}
     for line in out.splitlines():
         fields = line.split("\t")
         heard[fields[0]].append(int(fields[3]))
     return all(spoken_stream.models_hear([word], heard[path]) for path in waves)
-
-
-def write_wave(path, samples):
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(spoken_stream.SAMPLE_RATE)
-        out.writeframes(samples.astype("<i2").tobytes())
 
 
 def word_samples(recognize, word):

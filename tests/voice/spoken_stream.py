@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import wave
 
 import numpy as np
 
@@ -58,9 +59,11 @@ def write_raw(path, samples):
 
 
 def write_wave(path, samples):
-    subprocess.run(["sox", "-V1", "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1",
-                    "-r", str(SAMPLE_RATE), "-", path], input=samples.astype("<i2").tobytes(),
-                   check=True)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(SAMPLE_RATE)
+        out.writeframes(samples.astype("<i2").tobytes())
 
 
 # Word classes of the word network, as pirolda-recognize prints them.
@@ -105,10 +108,10 @@ def prepare_stream(recognize, words, workdir, lead_seconds, gap_seconds, tail_se
         raise RuntimeError("voice %s is not a held-out variant" % voice)
     stream, _ = make_stream(voice, words, lead_seconds, gap_seconds, tail_seconds, rate)
     mic = os.path.join(workdir, "microphone.raw")
-    wave = os.path.join(workdir, "microphone.wav")
+    heard = os.path.join(workdir, "microphone.wav")
     write_raw(mic, stream)
-    write_wave(wave, stream)
-    classes = heard_classes(recognize, wave)
+    write_wave(heard, stream)
+    classes = heard_classes(recognize, heard)
     if not models_hear(words, classes):
         print("SKIPPED: the built-in models hear %s as classes %s, so the program cannot be "
               "judged by this stream" % (words, classes))

@@ -224,7 +224,8 @@ def slug(text):
 
 def sox_to_clip(source_args, path, effects):
     tmp = path + ".tmp.wav"
-    cmd = ["sox", "-V1"] + source_args + ["-r", str(SAMPLE_RATE), "-b", "16", "-c", "1",
+    # -R: the same dither on every run, so a clip made again is the same clip.
+    cmd = ["sox", "-V1", "-R"] + source_args + ["-r", str(SAMPLE_RATE), "-b", "16", "-c", "1",
                                           "-e", "signed-integer", tmp] + effects
     return cmd, tmp
 

@@ -44,12 +44,12 @@ REPLY_SECONDS = 15.0     # a word said until the game's answer (its exit) is don
 QUIET_SECONDS = 12.0     # watched for an answer that must not come
 RETRY_WATCH_SECONDS = 4.0  # retries watched for output
 EXIT_SECONDS = 3.0
-# Starts of a word tried: 128 steps of 21 samples span more than the game's capture buffer
-# (2560 samples) and, 21 being prime to the engine's 256-sample frame, fall at every second
-# sample of a frame. The server hands the word over at any start, and a take that the models
-# miss at one start in twenty is missed that often by the game.
-ALIGNMENTS = 128
-ALIGNMENT_STEP = 21
+# Starts of a word tried: 256 steps of 11 samples span more than the game's capture buffer
+# (2560 samples) and, 11 being prime to the engine's 256-sample frame, fall at every sample
+# of a frame. The server hands the word over at any start, and a take that the models miss
+# at one start in twenty is missed that often by the game.
+ALIGNMENTS = 256
+ALIGNMENT_STEP = 11
 TAKE_RATES = (100, 95, 105, 90, 110, 115, 120, 85)  # speaking rates (percent) tried
 # A word's speech begins this long after the end of a prompt (the word's own lead silence
 # included): the player answers at once.
@@ -67,11 +67,7 @@ def heard_wherever_it_falls(recognize, samples, word, work):
         waves.append(os.path.join(work, "aligned-%03d.wav" % k))
         lead = np.zeros(k * ALIGNMENT_STEP, "<i2")
         spoken_stream.write_wave(waves[-1], np.concatenate([lead, samples]))
-    out = subprocess.run([recognize] + waves, capture_output=True, text=True, check=True).stdout
-    heard = {path: [] for path in waves}
-    for line in out.splitlines():
-        fields = line.split("\t")
-        heard[fields[0]].append(int(fields[3]))
+    heard = spoken_stream.heard_classes_of_files(recognize, waves)
     return all(spoken_stream.models_hear([word], heard[path]) for path in waves)
 
 

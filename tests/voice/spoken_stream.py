@@ -73,10 +73,20 @@ CLASS_OF_WORD = {"jobbra": 1, "balra": 2, "fel": 3, "le": 4, "föl": 5, "rendben
 NOT_UNDERSTOOD = {0, 6}
 
 
-def heard_classes(recognize, wave_path):
-    out = subprocess.run([recognize, wave_path], capture_output=True, text=True,
+def heard_classes_of_files(recognize, wave_paths):
+    """The word classes heard in each file, by path, from one run of the recogniser."""
+    out = subprocess.run([recognize] + list(wave_paths), capture_output=True, text=True,
                          check=True).stdout
-    return [int(line.split("\t")[3]) for line in out.splitlines() if line.strip()]
+    heard = {path: [] for path in wave_paths}
+    for line in out.splitlines():
+        if line.strip():
+            fields = line.split("\t")
+            heard[fields[0]].append(int(fields[3]))
+    return heard
+
+
+def heard_classes(recognize, wave_path):
+    return heard_classes_of_files(recognize, [wave_path])[wave_path]
 
 
 def models_hear(words, classes):

@@ -3,7 +3,8 @@
 
 Every clip is 16-bit mono WAVE at 20 000 Hz. Sources: espeak-ng's Hungarian
 voice in all its stock variants and in random variants made here (formant
-shifts, Klatt voicing, whisper, creak), each clip with its own vocal-tract
+shifts, Klatt voicing, whisper, creak; wide ones with each formant moved on
+its own and a drawn manner of speaking), each clip with its own vocal-tract
 warp; Debian's packaged voice prompts in other languages; packaged music.
 Noise, levels, SNRs, floors and gates are mixed later by the C++ mixer, so
 only the spoken and musical material and its sox augmentations (rooms at
@@ -89,10 +90,16 @@ SYLLABLES = [c + v for c in ["", "b", "d", "f", "g", "k", "l", "m", "n", "p", "r
 # A family of random variants that nothing in training speaks with.
 UNHEARD_FAMILY = "unheard"
 UNHEARD_VOICES = 4
+# Random variants drawn wider: each formant on its own, and stress, voicing, consonants
+# and echo drawn too; a family of them is held out.
+WIDE_VOICES = 48
+OUTSIDE_FAMILY = "outside"
+OUTSIDE_VOICES = 4
+WIDE_FORMANT_SHIFT = (0.82, 1.22)  # of each formant, beyond the vocal tract's shift
 
 # Held-out voices: whole families of stock variants (named by their file
 # name without its number) and single variants of other families.
-HELD_OUT_FAMILIES = {"klatt", "steph", "iven", "anika", UNHEARD_FAMILY}
+HELD_OUT_FAMILIES = {"klatt", "steph", "iven", "anika", UNHEARD_FAMILY, OUTSIDE_FAMILY}
 HELD_OUT_SINGLE = {"Andrea", "Denis", "Hugo", "Michael", "belinda", "david", "grandma",
                    "linda", "max", "paul", "whisper", "m5", "f2"}
 # Random variants, all used for training.
@@ -150,9 +157,11 @@ def split_of_voice(voice):
     return "heldout" if held else "train"
 
 
-def random_variant(rng, name, pitch=None):
+def random_variant(rng, name, pitch=None, wide=False):
     """The text of an espeak-ng variant file with random voice parameters; its base
-    pitch in the range `pitch` (Hz) when given (a female voice above 150 Hz)."""
+    pitch in the range `pitch` (Hz) when given (a female voice above 150 Hz). A `wide`
+    variant moves each formant on its own and draws the voice's stress, voicing,
+    consonants and echo too."""
     female = rng.random() < 0.45
     base = rng.randint(150, 240) if female else rng.randint(70, 140)
     if pitch:
@@ -161,8 +170,12 @@ def random_variant(rng, name, pitch=None):
              "pitch %d %d" % (base, base + rng.randint(20, 90))]
     tract = rng.uniform(1.02, 1.16) if female else rng.uniform(0.88, 1.04)
     for f in range(6):
-        freq = int(100 * tract * rng.uniform(0.95, 1.05))
-        lines.append("formant %d %d %d %d" % (f, freq, rng.randint(70, 130), rng.randint(80, 130)))
+        if wide:
+            freq = int(100 * tract * rng.uniform(*WIDE_FORMANT_SHIFT))
+            lines.append("formant %d %d %d %d" % (f, freq, rng.randint(40, 180), rng.randint(50, 200)))
+        else:
+            freq = int(100 * tract * rng.uniform(0.95, 1.05))
+            lines.append("formant %d %d %d %d" % (f, freq, rng.randint(70, 130), rng.randint(80, 130)))
     kind = rng.random()
     if kind < 0.12:  # whisper
         lines += ["voicing %d" % rng.randint(10, 35),
@@ -177,12 +190,30 @@ def random_variant(rng, name, pitch=None):
     if rng.random() < 0.3:
         lines.append("tone %d 350 %d 3000 %d 6000" % (rng.randint(400, 700), rng.randint(200, 500),
                                                      rng.randint(100, 300)))
+    if wide:
+        lines += wide_manner(rng, whisper=kind < 0.12)
     return "\n".join(lines) + "\n"
+
+
+def wide_manner(rng, whisper):
+    """Variant lines for a wide variant's manner of speaking, each drawn half the time."""
+    drawn = [
+        lambda: "stressAmp %s" % " ".join(str(rng.randint(8, 32)) for _ in range(8)),
+        lambda: "stressLength %s" % " ".join(str(rng.randint(110, 320)) for _ in range(8)),
+        lambda: "consonants %d %d" % (rng.randint(40, 160), rng.randint(40, 160)),
+        lambda: "echo %d %d" % (rng.randint(20, 220), rng.randint(5, 35)),
+        lambda: "intonation %d" % rng.randint(1, 4),
+    ]
+    if not whisper:
+        drawn += [lambda: "voicing %d" % rng.randint(45, 160),
+                  lambda: "breath %s" % " ".join(str(rng.randint(0, 30)) for _ in range(6))]
+    return [make() for make in drawn if rng.random() < 0.5]
 
 
 def make_voice_data(root, rng):
     """A private espeak-ng data folder: the system's, with random variants added.
-    Their names, the names of the unheard family, and the folder to pass to espeak-ng."""
+    Their names, the names of the unheard family, the wide variants' names, the
+    outside family's, and the folder to pass to espeak-ng."""
     system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
     out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
     if "Data at:" in out:
@@ -214,7 +245,13 @@ def make_voice_data(root, rng):
         with open(os.path.join(data, "voices", "!v", name), "w") as f:
             f.write(random_variant(unheard, name, (55, 95) if i % 2 else (220, 290)))
         unheard_names.append(name)
-    return names, unheard_names, top
+    wide, wide_names, outside_names = random.Random(SEED + 4), [], []
+    for name, kept in [("wide%02d" % i, wide_names) for i in range(WIDE_VOICES)] + \
+                      [("%s%d" % (OUTSIDE_FAMILY, i + 1), outside_names) for i in range(OUTSIDE_VOICES)]:
+        with open(os.path.join(data, "voices", "!v", name), "w") as f:
+            f.write(random_variant(wide, name, wide=True))
+        kept.append(name)
+    return names, unheard_names, wide_names, outside_names, top
 
 
 def slug(text):
@@ -431,7 +468,7 @@ def main():
     voices = variants()
     held = [v for v in voices if split_of_voice(v) == "heldout"]
     print("%d voice variants, held out: %s" % (len(voices), " ".join(held)), flush=True)
-    made, unheard, data = make_voice_data(args.cache, random.Random(SEED + 1))
+    made, unheard, wide_voices, outside, data = make_voice_data(args.cache, random.Random(SEED + 1))
     voices += made
     corpus = Corpus(args.cache, args.jobs)
     add_spoken(corpus, rng, voices, COMMANDS, "command", args.takes, 0.6, data)
@@ -447,6 +484,13 @@ def main():
     add_wide_commands(corpus, more, voices + unheard, data)
     add_language(corpus, more, voices + unheard, data, args.cache)
     add_foreign_voices(corpus, more)
+    wide = random.Random(SEED + 5)
+    spoken = wide_voices + outside
+    add_spoken(corpus, wide, spoken, COMMANDS, "command", args.takes, 0.6, data)
+    add_spoken(corpus, wide, spoken, [(OTHER_CLASS, w) for w in dict.fromkeys(OTHER_WORDS)], "other", 1, 0.3,
+               data)
+    add_wide_commands(corpus, wide, spoken, data)
+    add_language(corpus, wide, spoken, data, args.cache)
     print("%d clips, %d to make" % (len(corpus.rows), len(corpus.tasks)), flush=True)
     corpus.run()
     digest = hashlib.sha1(open(os.path.join(args.cache, "manifest.tsv"), "rb").read()).hexdigest()

@@ -11,12 +11,15 @@ import collections
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus"))
+from make_corpus import HELD_OUT_FAMILIES  # noqa: E402
+
 WORDS = {1: "jobbra", 2: "balra", 3: "fel", 4: "le", 5: "föl", 7: "rendben", 8: "igen",
          9: "nem", 10: "új játék", 11: "kilépés", 12: "súgó", 13: "segítség"}
 COMMAND_CLASSES = sorted(WORDS)
 NOISE_TYPES = ["white", "pink", "brown", "hum", "music", "babble"]
 # Families of voice variants that training never saw in any variant.
-UNHEARD_FAMILIES = {"klatt", "steph", "iven", "anika", "unheard"}
+UNHEARD_FAMILIES = HELD_OUT_FAMILIES
 QUIET_CONDITIONS = ("floor-80db", "digital-silence")
 ROOM_CONDITIONS = ("room-small", "room-medium", "room-large", "far", "rooms-floor-80db")
 

@@ -169,13 +169,11 @@ def random_variant(rng, name, pitch=None, wide=False):
     lines = ["language variant", "name " + name, "gender " + ("female" if female else "male"),
              "pitch %d %d" % (base, base + rng.randint(20, 90))]
     tract = rng.uniform(1.02, 1.16) if female else rng.uniform(0.88, 1.04)
+    # Each formant's shift, height and width (%).
+    shift, height, width = (WIDE_FORMANT_SHIFT, (40, 180), (50, 200)) if wide else ((0.95, 1.05), (70, 130), (80, 130))
     for f in range(6):
-        if wide:
-            freq = int(100 * tract * rng.uniform(*WIDE_FORMANT_SHIFT))
-            lines.append("formant %d %d %d %d" % (f, freq, rng.randint(40, 180), rng.randint(50, 200)))
-        else:
-            freq = int(100 * tract * rng.uniform(0.95, 1.05))
-            lines.append("formant %d %d %d %d" % (f, freq, rng.randint(70, 130), rng.randint(80, 130)))
+        freq = int(100 * tract * rng.uniform(*shift))
+        lines.append("formant %d %d %d %d" % (f, freq, rng.randint(*height), rng.randint(*width)))
     kind = rng.random()
     if kind < 0.12:  # whisper
         lines += ["voicing %d" % rng.randint(10, 35),
@@ -380,6 +378,12 @@ def add_spoken(corpus, rng, voices, words, kind, takes, augment_share, data):
                                 lambda p, c=clean, a=aug: augment(c, p, a))
 
 
+def add_family(corpus, rng, voices, takes, data):
+    """Every command and every word of the fixed list in each of `voices`."""
+    add_spoken(corpus, rng, voices, COMMANDS, "command", takes, 0.6, data)
+    add_spoken(corpus, rng, voices, [(OTHER_CLASS, w) for w in dict.fromkeys(OTHER_WORDS)], "other", 1, 0.3, data)
+
+
 def add_wide(corpus, rng, voice, cls, text, kind, name, data):
     """One clip at a wide-range rate, pitch and ending; training clips may come in a room too."""
     split = split_of_voice(voice)
@@ -471,24 +475,18 @@ def main():
     made, unheard, wide_voices, outside, data = make_voice_data(args.cache, random.Random(SEED + 1))
     voices += made
     corpus = Corpus(args.cache, args.jobs)
-    add_spoken(corpus, rng, voices, COMMANDS, "command", args.takes, 0.6, data)
-    add_spoken(corpus, rng, voices, [(OTHER_CLASS, w) for w in dict.fromkeys(OTHER_WORDS)], "other", 1, 0.3,
-               data)
+    add_family(corpus, rng, voices, args.takes, data)
     add_prompts(corpus)
     add_music(corpus)
     # Material added later draws from its own generator, so that the clips above keep their draws.
     more = random.Random(SEED + 3)
-    add_spoken(corpus, more, unheard, COMMANDS, "command", args.takes, 0.6, data)
-    add_spoken(corpus, more, unheard, [(OTHER_CLASS, w) for w in dict.fromkeys(OTHER_WORDS)], "other", 1, 0.3,
-               data)
+    add_family(corpus, more, unheard, args.takes, data)
     add_wide_commands(corpus, more, voices + unheard, data)
     add_language(corpus, more, voices + unheard, data, args.cache)
     add_foreign_voices(corpus, more)
     wide = random.Random(SEED + 5)
     spoken = wide_voices + outside
-    add_spoken(corpus, wide, spoken, COMMANDS, "command", args.takes, 0.6, data)
-    add_spoken(corpus, wide, spoken, [(OTHER_CLASS, w) for w in dict.fromkeys(OTHER_WORDS)], "other", 1, 0.3,
-               data)
+    add_family(corpus, wide, spoken, args.takes, data)
     add_wide_commands(corpus, wide, spoken, data)
     add_language(corpus, wide, spoken, data, args.cache)
     print("%d clips, %d to make" % (len(corpus.rows), len(corpus.tasks)), flush=True)

@@ -243,12 +243,12 @@ def make_voice_data(root, rng):
         with open(os.path.join(data, "voices", "!v", name), "w") as f:
             f.write(random_variant(unheard, name, (55, 95) if i % 2 else (220, 290)))
         unheard_names.append(name)
-    wide, wide_names, outside_names = random.Random(SEED + 4), [], []
-    for name, kept in [("wide%02d" % i, wide_names) for i in range(WIDE_VOICES)] + \
-                      [("%s%d" % (OUTSIDE_FAMILY, i + 1), outside_names) for i in range(OUTSIDE_VOICES)]:
+    wide = random.Random(SEED + 4)
+    wide_names = ["wide%02d" % i for i in range(WIDE_VOICES)]
+    outside_names = ["%s%d" % (OUTSIDE_FAMILY, i + 1) for i in range(OUTSIDE_VOICES)]
+    for name in wide_names + outside_names:
         with open(os.path.join(data, "voices", "!v", name), "w") as f:
             f.write(random_variant(wide, name, wide=True))
-        kept.append(name)
     return names, unheard_names, wide_names, outside_names, top
 
 

@@ -12,14 +12,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corpus"))
+# Families of voice variants that training never saw in any variant.
 from make_corpus import HELD_OUT_FAMILIES  # noqa: E402
 
 WORDS = {1: "jobbra", 2: "balra", 3: "fel", 4: "le", 5: "föl", 7: "rendben", 8: "igen",
          9: "nem", 10: "új játék", 11: "kilépés", 12: "súgó", 13: "segítség"}
 COMMAND_CLASSES = sorted(WORDS)
 NOISE_TYPES = ["white", "pink", "brown", "hum", "music", "babble"]
-# Families of voice variants that training never saw in any variant.
-UNHEARD_FAMILIES = HELD_OUT_FAMILIES
 QUIET_CONDITIONS = ("floor-80db", "digital-silence")
 ROOM_CONDITIONS = ("room-small", "room-medium", "room-large", "far", "rooms-floor-80db")
 
@@ -149,12 +148,12 @@ def main():
         fams = collections.defaultdict(list)
         for i in quiet:
             fams[family(i["voice"])].append(i)
-        for name in sorted(fams, key=lambda n: (n not in UNHEARD_FAMILIES, n)):
+        for name in sorted(fams, key=lambda n: (n not in HELD_OUT_FAMILIES, n)):
             its = fams[name]
-            w("| %s%s | %d | %s | %s |" % (name, " *" if name in UNHEARD_FAMILIES else "", len(its),
+            w("| %s%s | %d | %s | %s |" % (name, " *" if name in HELD_OUT_FAMILIES else "", len(its),
                                            pct(sum(outcome(i) == i["class"] for i in its), len(its)),
                                            pct(sum(outcome(i) is None for i in its), len(its))))
-        unheard = [i for i in quiet if family(i["voice"]) in UNHEARD_FAMILIES]
+        unheard = [i for i in quiet if family(i["voice"]) in HELD_OUT_FAMILIES]
         by_cond["voice families never trained"] = (len(unheard), sum(outcome(i) == i["class"] for i in unheard),
                                                    sum(outcome(i) is None for i in unheard), 0)
         w("")

@@ -100,6 +100,32 @@ TEST(StreamMix, HardOnsetStartsAtAnExactSampleOfTheFirstActiveFrame) {
   EXPECT_EQ(m.items[0].firstActive, 1);
 }
 
+TEST(StreamMix, ARoomsTailIsNeitherSpeechNorTheWord) {
+  // 40 frames of sound from a word of 12.25 frames: the rest is the room's tail.
+  StreamItem a;
+  a.sound = Tone(10240, 440);
+  for (size_t i = 3136; i < a.sound.size(); ++i) a.sound[i] *= float(std::exp(-double(i - 3136) / 4000));
+  a.drySound = Tone(3136, 440);
+  a.gapSeconds = 0.256f;  // 20 frames
+  StreamItem b = a;  // cut hard half way into its first frame
+  b.onsetCut = 0.5f;
+  StreamSpec spec;
+  spec.floorDb = NoFloorDb;
+  MixedStream m;
+  MixStream(spec, {a, b}, {}, m);
+  ASSERT_EQ(m.items.size(), 2u);
+  EXPECT_EQ(m.items[0].end - m.items[0].start, 10240u);
+  EXPECT_EQ(m.items[0].firstActive, 20);
+  EXPECT_EQ(m.items[0].lastActive, 32);
+  // The dry sound loses the same 128 samples as the sound: 11.75 frames are left.
+  EXPECT_EQ(m.items[1].end - m.items[1].start, 10240u - 128u);
+  const size_t second = m.items[0].end / 256 + 20;
+  EXPECT_EQ(m.items[1].firstActive, int(second));
+  EXPECT_EQ(m.items[1].lastActive, int(second) + 11);
+  for (size_t f = 0; f < m.speechFrame.size(); ++f)
+    EXPECT_EQ(m.speechFrame[f], (f >= 20 && f < 33) || (f >= second && f < second + 12)) << f;
+}
+
 TEST(StreamMix, ZerosInsideAWordAreExactAndAtItsMiddle) {
   StreamItem a;
   a.sound = Tone(5120, 440);

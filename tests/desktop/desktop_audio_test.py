@@ -72,18 +72,19 @@ def heard_wherever_it_falls(recognize, samples, word, work):
 
 
 def word_samples(recognize, word):
-    """The word said by the default held-out voice (20 kHz mono) at the first speaking
-    rate that the built-in models hear as that word wherever it falls, or None: a word
+    """The word said by the first held-out voice, at the first speaking rate, that the
+    built-in models hear as that word wherever it falls (20 kHz mono), or None: a word
     they take only at some starts would test the models, not the sound path."""
     with tempfile.TemporaryDirectory() as work:
-        for rate in TAKE_RATES:
-            mic, _ = spoken_stream.prepare_stream(recognize, [word], work, 0.3, 0.0, 0.5, rate=rate)
-            if mic is None:
-                continue
-            samples = np.fromfile(mic, dtype="<i2")
-            if heard_wherever_it_falls(recognize, samples, word, work):
-                return samples
-            print("%s at rate %d%%: not heard as itself at every start" % (word, rate))
+        for voice in spoken_stream.VOICES:
+            for rate in TAKE_RATES:
+                mic, _ = spoken_stream.prepare_stream(recognize, [word], work, 0.3, 0.0, 0.5, voice, rate)
+                if mic is None:
+                    continue
+                samples = np.fromfile(mic, dtype="<i2")
+                if heard_wherever_it_falls(recognize, samples, word, work):
+                    return samples
+                print("%s by %s at rate %d%%: not heard as itself at every start" % (word, voice, rate))
     return None
 
 

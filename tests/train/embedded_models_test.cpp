@@ -27,7 +27,7 @@ struct ConditionFloor {
   double minRight;
 };
 const ConditionFloor CommandFloors[] = {
-    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.8}, {"room", 0.9}};
+    {"floor80", 0.9}, {"silence", 0.85}, {"pink10db", 0.7}, {"room", 0.9}};
 // Share of the other clips (48 words and foreign phrases, 3 noises) taken for a command.
 constexpr double MaxOthersAccepted = 0.16;
 

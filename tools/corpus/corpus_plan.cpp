@@ -60,6 +60,13 @@ std::set<std::string> ValidationVoices(const std::vector<CorpusClip>& clips) {
 
 bool IsMusic(const CorpusClip& c) { return c.kind == "music"; }
 
+bool InRoom(const CorpusClip& c) { return c.augmentation.rfind("room-", 0) == 0 || c.augmentation == "far"; }
+
+// The path of the clip that a room augmentation was made from.
+std::string DryPath(const CorpusClip& c) {
+  return c.path.substr(0, c.path.rfind('@')) + ".wav";
+}
+
 // A file-name-safe name of a clip: its file name without folders and extension,
 // after its voice.
 std::string ClipSlug(const CorpusClip& c) {
@@ -189,8 +196,7 @@ std::vector<PlannedStream> PlanHeldOutStreams(const std::vector<CorpusClip>& cli
     const CorpusClip& c = clips[r];
     if (!c.heldOut) continue;
     if (c.kind == "command" && c.augmentation.empty()) commands.push_back(r);
-    if (c.kind == "command" && c.augmentation.rfind("room-", 0) == 0) rooms[c.augmentation].push_back(r);
-    if (c.kind == "command" && c.augmentation == "far") rooms["far"].push_back(r);
+    if (c.kind == "command" && InRoom(c)) rooms[c.augmentation].push_back(r);
     if (c.kind == "command" && c.augmentation == "cheapmic") cheapmic.push_back(r);
     if (c.kind == "other" && c.augmentation.empty()) others.push_back(r);
     if (c.kind == "foreign") foreign.push_back(r);
@@ -365,6 +371,13 @@ int RenderStream(const std::string& root, const std::vector<CorpusClip>& clips,
         return -1;
       }
       item.sound = ToFloat(s);
+      if (InRoom(clips[p.clip])) {
+        if (ReadWave(root + "/" + DryPath(clips[p.clip]), s) != 0) {
+          std::fprintf(stderr, "cannot read the dry clip of %s/%s\n", root.c_str(), clips[p.clip].path.c_str());
+          return -1;
+        }
+        item.drySound = ToFloat(s);
+      }
       item.wordClass = clips[p.clip].wordClass;
       item.tag = p.clip;
     } else {

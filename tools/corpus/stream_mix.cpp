@@ -50,6 +50,7 @@ StreamItem HardOnset(const StreamItem& item) {
   size_t start = std::min(item.sound.size(), size_t((first + item.onsetCut) * LabelFrameSamples));
   StreamItem out = item;
   out.sound.erase(out.sound.begin(), out.sound.begin() + start);
+  out.drySound.erase(out.drySound.begin(), out.drySound.begin() + std::min(start, out.drySound.size()));
   return out;
 }
 
@@ -105,8 +106,10 @@ void MixStream(const StreamSpec& spec, const std::vector<StreamItem>& items,
     double rms = count ? std::sqrt(e / count) : 0.0;
     double gain = rms > 0 ? DbToAmplitude(cut[k].levelDb) / rms : 0.0;
     for (size_t i = 0; i < s.size(); ++i) mix[placed.start + i] += float(s[i] * gain);
-    // Label by the clean item: a stream frame is active when an active item frame
-    // covers any of it.
+    // Label by the clean item, or by the word before a room was added to it: a
+    // stream frame is active when an active item frame covers any of it.
+    const std::vector<float>& dry = cut[k].drySound;
+    if (!dry.empty()) active = ActiveFrames(dry.data(), std::min(dry.size(), s.size()));
     for (size_t f = 0; f < active.size(); ++f) {
       if (!active[f]) continue;
       size_t a = (placed.start + f * LabelFrameSamples) / LabelFrameSamples;

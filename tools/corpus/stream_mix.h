@@ -19,6 +19,9 @@ struct StreamItem {
   float gapSeconds = 1.0f;   // background before the item
   float onsetCut = -1.0f;    // 0 to 1: the sound starts at that point of its first active frame, cut hard; <0: whole
   float zerosInside = 0.0f;  // seconds of exact zeros in the stream at the middle of the item's active frames
+  // The sound before a room was added to it, when it was: the item's active frames
+  // are this sound's, so that a room's tail is neither speech nor the word.
+  std::vector<float> drySound;
 };
 
 constexpr float NoFloorDb = -200.0f;  // a floor at or below this is none: exact digital silence

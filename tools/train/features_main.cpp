@@ -3,7 +3,8 @@
 // the trainer (tools/train/train_networks.py).
 //   pirolda-features [OPTIONS] detector CORPUS OUTDIR
 //     detector inputs of every frame, labelled speech or not:
-//     OUTDIR/detector-train.bin, OUTDIR/detector-valid.bin
+//     OUTDIR/detector-train.bin, OUTDIR/detector-valid.bin, and with --pools
+//     detector-pool1.bin ... from further training plans
 //   pirolda-features [OPTIONS] classifier CORPUS OUTDIR DETECTOR_BLOCK
 //     word vectors of the utterances that the end-pointer finds with that
 //     detector, labelled with the item they lie on: classifier-train.bin,
@@ -30,7 +31,7 @@ struct Options {
   uint32_t seed = 1;
   double detectorMinutes = 300;  // training audio for the detector
   int commandRepeats = 3;       // renditions of each command clip in one training plan
-  int pools = 0;                // further training plans for the classifier
+  int pools = 0;                // further training plans
 };
 
 std::vector<PlannedStream> FirstMinutes(std::vector<PlannedStream> plans, double minutes) {
@@ -103,8 +104,15 @@ int Gather(const Options& o, const std::vector<CorpusClip>& clips, const std::ve
 int GatherDetector(const Options& o, const std::vector<CorpusClip>& clips) {
   std::vector<PlannedStream> train = PlanTrainingStreams(clips, ClipSet::Training, 1, o.seed);
   std::vector<PlannedStream> valid = PlanTrainingStreams(clips, ClipSet::Validation, 1, o.seed + 1);
-  if (Gather(o, clips, FirstMinutes(train, o.detectorMinutes), DetectorInputSize, "detector-train") != 0) return -1;
-  return Gather(o, clips, FirstMinutes(valid, o.detectorMinutes / 8), DetectorInputSize, "detector-valid");
+  if (Gather(o, clips, FirstMinutes(train, o.detectorMinutes), DetectorInputSize, "detector-train") != 0 ||
+      Gather(o, clips, FirstMinutes(valid, o.detectorMinutes / 8), DetectorInputSize, "detector-valid") != 0)
+    return -1;
+  for (int k = 1; k <= o.pools; ++k)
+    if (Gather(o, clips, FirstMinutes(PlanTrainingStreams(clips, ClipSet::Training, 1, o.seed + 200 + k),
+                                      o.detectorMinutes),
+               DetectorInputSize, "detector-pool" + std::to_string(k)) != 0)
+      return -1;
+  return 0;
 }
 
 int GatherClassifier(const Options& o, const std::vector<CorpusClip>& clips) {
@@ -157,7 +165,7 @@ int main(int argc, char** argv) {
   Options o;
   if (ParseOptions(argc, argv, o) != 0) {
     std::fprintf(stderr,
-                 "usage: %s [--threads N] [--seed N] [--detector-minutes M] detector CORPUS OUTDIR\n"
+                 "usage: %s [--threads N] [--seed N] [--detector-minutes M] [--pools N] detector CORPUS OUTDIR\n"
                  "       %s [--threads N] [--seed N] [--command-repeats N] [--pools N]\n"
                  "          classifier CORPUS OUTDIR DETECTOR_BLOCK\n", argv[0], argv[0]);
     return 2;

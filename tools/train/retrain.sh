@@ -1,8 +1,10 @@
 #!/bin/sh
 # Trains both networks from the corpus into resources/models/, rebuilds and measures them:
-# tools/train/retrain.sh [CORPUS] [--threads N] [--seed N] [--pools N] [--keep-detector]
+# tools/train/retrain.sh [CORPUS] [--threads N] [--seed N] [--pools N] [--detector-pools N]
+#                        [--keep-detector]
 # The engine cuts the training vectors (pirolda-features, kept under CORPUS/features/
-# for the same corpus, seed and detector). The detector learns from the labels; the word
+# for the same corpus, seed and detector). The detector learns from the labels of its first
+# plan and --detector-pools more (a different one each epoch); the word
 # classifier starts from the block the former trainer made ($CLASSIFIER_START, a revision
 # of this repository's history; empty: from random weights), learns from the labels over
 # every pool, and with $CLASSIFIER_TEACHER (hidden sizes, as 512,512) from a teacher too.
@@ -12,14 +14,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${PIROLDA_CORPUS:-$root/corpus-cache}
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then cache=$1; shift; fi
-threads=3 seed=1 pools=10 keep=""
+threads=3 seed=1 pools=10 detector_pools=4 keep=""
 while [ $# -gt 0 ]; do
   case $1 in
     --threads) threads=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --pools) pools=$2; shift 2 ;;
+    --detector-pools) detector_pools=$2; shift 2 ;;
     --keep-detector) keep=1; shift ;;
-    *) echo "usage: $0 [CORPUS] [--threads N] [--seed N] [--pools N] [--keep-detector]" >&2; exit 2 ;;
+    *) echo "usage: $0 [CORPUS] [--threads N] [--seed N] [--pools N] [--detector-pools N] [--keep-detector]" >&2; exit 2 ;;
   esac
 done
 : "${CLASSIFIER_TEACHER=}" "${CLASSIFIER_START=3c5c28a}"
@@ -30,9 +33,10 @@ cmake --build "$build" -j"$threads" --target pirolda-features >/dev/null
 features=$cache/features/$(sha1sum "$cache/manifest.tsv" | cut -c1-12)-s$seed
 mkdir -p "$features"
 if [ -z "$keep" ]; then
-  "$build/tools/train/pirolda-features" --threads "$threads" --seed "$seed" detector "$cache" "$features"
+  "$build/tools/train/pirolda-features" --threads "$threads" --seed "$seed" --pools "$detector_pools" \
+    detector "$cache" "$features"
   /usr/bin/python3 "$here/train_networks.py" detector "$features" "$models/speech_detector.bin" \
-    --threads "$threads" --seed "$seed" --epochs 20 --patience 5
+    --threads "$threads" --seed "$seed" --pools "$detector_pools" --epochs 20 --patience 5
 fi
 words=$features/$(sha1sum "$models/speech_detector.bin" | cut -c1-12)
 mkdir -p "$words"

@@ -84,12 +84,12 @@ class Export(unittest.TestCase):
             nt.write_dataset(os.path.join(features, "%s-%s.bin" % (network, part)), x, y)
         return features
 
-    def train(self, network, shape, spread, name, seed=5, threads=2):
+    def train(self, network, shape, spread, name, seed=5, threads=2, more=()):
         """A block written by the trainer's own command."""
         block = os.path.join(self.dir.name, name)
         subprocess.run([sys.executable, os.path.join(TRAIN, "train_networks.py"), network,
                         self.features(network, shape, spread), block,
-                        "--epochs", "3", "--batch", "64", "--seed", str(seed), "--threads", str(threads)],
+                        "--epochs", "3", "--batch", "64", "--seed", str(seed), "--threads", str(threads), *more],
                        check=True, stdout=subprocess.DEVNULL)
         return block
 
@@ -176,6 +176,12 @@ class Export(unittest.TestCase):
                                for name, seed in (("a.bin", 5), ("b.bin", 5), ("c.bin", 6)))
         np.testing.assert_array_equal(first, again)
         self.assertFalse(np.array_equal(first, other))
+
+    def test_a_teacher_trained_alone_is_written(self):
+        network, shape, spread = CASES[1]
+        block = self.train(network, shape, spread, "teacher.bin",
+                           more=("--teacher-hidden", "16,8", "--teacher-epochs", "2", "--teacher-only"))
+        self.assertEqual(nt.read_block(block).sizes, [shape[0], 16, 8, shape[-1]])
 
     def test_block_header_is_what_the_loader_reads(self):
         for network, shape, _ in CASES:

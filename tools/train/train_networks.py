@@ -178,7 +178,7 @@ def options(argv=None):
     ap.add_argument("--teacher-dropout", type=float, default=0.2)
     ap.add_argument("--teacher-block", default="", help="where to write the teacher's block too")
     ap.add_argument("--teacher", default="", help="a teacher's block to learn from, instead of training one")
-    ap.add_argument("--teacher-only", action="store_true", help="train and write the teacher only")
+    ap.add_argument("--teacher-only", action="store_true", help="train the teacher only; it goes to --teacher-block, or else to BLOCK")
     ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's loss")
     ap.add_argument("--teacher-temperature", type=float, default=1.0, help="divides both networks' sums for the teacher's part")
     ap.add_argument("--init", default="", help="a block of the fixed shape to start from")
@@ -222,8 +222,8 @@ def main():
         print("teacher %s: validation score %.4f" % ("-".join(map(str, sizes)), sc), flush=True)
         if args.network == "classifier":
             print("  teacher: other speech taken %.2f%%, commands right %.2f%%" % accept_rates(teacher, *valid))
-        if args.teacher_block:
-            nt.write_block(args.teacher_block, nt.model_block(teacher))
+        if args.teacher_block or args.teacher_only:
+            nt.write_block(args.teacher_block or args.block, nt.model_block(teacher))
         if args.teacher_only:
             return 0
     if teacher is not None:

@@ -205,6 +205,9 @@ def run_case(case, pirolda, recognize):
         game = Game(pirolda, server.env, work)
 
         if case == "late":
+            # The first open tries every driver, and alsa-lib reports a missing sound card
+            # on stderr; only the retries after it must be quiet.
+            wait_for(lambda: game.stderr_bytes() > 0, START_SECONDS)
             time.sleep(SETTLE_SECONDS)
             before = game.stderr_bytes()
             time.sleep(RETRY_WATCH_SECONDS)

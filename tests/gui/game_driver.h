@@ -16,12 +16,14 @@
 #include "dialogue/terms_state.h"
 
 #include <gtest/gtest.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,37 @@ inline void RunFor(long ms)
 {
     RunUntil([] { return false; }, ms);
 }
+
+// Counts the input events that reach any window of the program, so that a simulated key
+// or click is waited for until it has arrived, however slow the X server is.
+class InputEvents : public wxEventFilter {
+public:
+    InputEvents() { wxEvtHandler::AddFilter(this); }
+    ~InputEvents() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        seen[event.GetEventType()]++;
+        return Event_Skip;
+    }
+    long Seen(wxEventType type) const
+    {
+        const auto found = seen.find(type);
+        return found == seen.end() ? 0 : found->second;
+    }
+    // Runs sim, then the event loop until an event of that type has come, and a little after.
+    template <typename Action>
+    void WaitFor(wxEventType type, Action sim, long afterMs)
+    {
+        const long before = Seen(type);
+        sim();
+        RunUntil([&] { return Seen(type) > before; }, ArrivalTimeoutMs);
+        RunFor(afterMs);
+    }
+
+private:
+    static const long ArrivalTimeoutMs = 5000;
+    std::map<wxEventType, long> seen;
+};
 
 // Opens the frame's states to the tests.
 class GameFrame : public MainFrame {
@@ -111,9 +144,7 @@ public:
 
     void Key(int keyCode)
     {
-        wxUIActionSimulator sim;
-        sim.Char(keyCode);
-        RunFor(80);
+        input.WaitFor(wxEVT_KEY_UP, [&] { wxUIActionSimulator().Char(keyCode); }, 80);
     }
 
     // A word as the recogniser hands it on: CmdSpoken | word, extra -1.
@@ -138,43 +169,37 @@ public:
 
     void MoveTo(int slot)
     {
-        wxUIActionSimulator sim;
-        sim.MouseMove(SlotCentre(slot));
-        RunFor(80);
+        const wxPoint to = SlotCentre(slot);
+        if (wxGetMousePosition() == to)
+            return RunFor(80);
+        input.WaitFor(wxEVT_MOTION, [&] { wxUIActionSimulator().MouseMove(to); }, 80);
     }
-    // Outside the window altogether.
+    // Outside the window altogether: no window of the program sees the pointer arrive.
     void MoveAway()
     {
-        wxUIActionSimulator sim;
-        sim.MouseMove(wxPoint(1200, 1000));
+        const wxPoint away(1200, 1000);
+        wxUIActionSimulator().MouseMove(away);
+        RunUntil([&] { return wxGetMousePosition() == away; }, 5000);
         RunFor(80);
     }
     void Click(int slot)
     {
         MoveTo(slot);
-        wxUIActionSimulator sim;
-        sim.MouseClick();
-        RunFor(80);
+        input.WaitFor(wxEVT_LEFT_UP, [] { wxUIActionSimulator().MouseClick(); }, 80);
     }
     void Press(int slot)
     {
         MoveTo(slot);
-        wxUIActionSimulator sim;
-        sim.MouseDown();
-        RunFor(80);
+        input.WaitFor(wxEVT_LEFT_DOWN, [] { wxUIActionSimulator().MouseDown(); }, 80);
     }
     void Release()
     {
-        wxUIActionSimulator sim;
-        sim.MouseUp();
-        RunFor(80);
+        input.WaitFor(wxEVT_LEFT_UP, [] { wxUIActionSimulator().MouseUp(); }, 80);
     }
     void DoubleClick(int slot)
     {
         MoveTo(slot);
-        wxUIActionSimulator sim;
-        sim.MouseDblClick();
-        RunFor(100);
+        input.WaitFor(wxEVT_LEFT_DCLICK, [] { wxUIActionSimulator().MouseDblClick(); }, 100);
     }
 
     wxString Message() const { return TheStatusPanel->GetItemText(MessageItem); }
@@ -188,6 +213,7 @@ public:
 
     DialogState* Current() const { return frame->currentState; }
 
+    InputEvents input;
     GameFrame* frame;
     wxString closingMessage;
     wxString closingHint;

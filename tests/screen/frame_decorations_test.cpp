@@ -74,6 +74,8 @@ TEST(FrameDecorations, AFixedSizeFrameOffersNoMaximise)
     EXPECT_EQ(allowed.find("MAXIMIZE"), std::string::npos) << allowed;
     EXPECT_EQ(allowed.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << allowed;
 
+    // The frame's size counts the manager's border once the manager has reported it.
+    game::RunUntil([&] { return game.frame->GetSize() != game.frame->GetClientSize(); }, 5000);
     const wxRect before = game.frame->GetScreenRect();
     game.frame->Maximize(true);
     game::RunFor(500);

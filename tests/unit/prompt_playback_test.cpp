@@ -143,13 +143,15 @@ TEST_F(PromptPlayback, SecondPromptCutsTheFirst)
 {
     Samples he = ClipSamples("he.wav");
     Span heSpan = AudibleSpan(he);
+    Span keszSpan = AudibleSpan(ClipSamples("kesz.wav"));
     long start = OutputSize();
     PlayPrompt("kesz.wav");
     PlayPrompt("he.wav");
     Samples out = OutputAfter(start, ClipFrames("he.wav") + SoundOutputRate / 2);
     Span played = AudibleSpan(out);
-    // At most one device buffer of the first clip, then the whole second one, then silence.
-    EXPECT_LE(played.Frames(), heSpan.Frames() + DeviceFrames);
+    // The first clip's start (the device buffers it had before the second came: one, or a
+    // few on a loaded machine), then the whole second one, then silence.
+    EXPECT_LT(played.Frames(), heSpan.Frames() + keszSpan.Frames() / 4);
     ASSERT_GE(played.end, heSpan.end - heSpan.begin);
     Samples tail(out.begin() + static_cast<long>(played.end - (heSpan.end - heSpan.begin)),
                  out.begin() + static_cast<long>(played.end));

@@ -183,6 +183,18 @@ class Export(unittest.TestCase):
                            more=("--teacher-hidden", "16,8", "--teacher-epochs", "2", "--teacher-only"))
         self.assertEqual(nt.read_block(block).sizes, [shape[0], 16, 8, shape[-1]])
 
+    def test_frames_just_after_a_word_weigh_more_and_no_speech_keeps_its_total(self):
+        # Speech at frames 2-3 and 8; frames 0-1 come before any word.
+        labels = np.array([0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0], np.uint8)
+        w = tn.tail_weights(labels, 2, 3.0)
+        quiet = labels == 0
+        self.assertAlmostEqual(float(w[quiet].sum()), float(quiet.sum()), places=5)
+        np.testing.assert_array_equal(w[labels == 1], 1.0)
+        tail = np.zeros(len(labels), bool)
+        tail[[4, 5, 9, 10]] = True
+        np.testing.assert_allclose(w[tail], 3 * w[quiet & ~tail][0])
+        np.testing.assert_array_equal(tn.tail_weights(labels, 2, 1.0), 1.0)
+
     def test_block_header_is_what_the_loader_reads(self):
         for network, shape, _ in CASES:
             rng = np.random.default_rng(4)

@@ -36,7 +36,7 @@ if [ -z "$keep" ]; then
   "$build/tools/train/pirolda-features" --threads "$threads" --seed "$seed" --pools "$detector_pools" \
     detector "$cache" "$features"
   /usr/bin/python3 "$here/train_networks.py" detector "$features" "$models/speech_detector.bin" \
-    --threads "$threads" --seed "$seed" --pools "$detector_pools" --epochs 20 --patience 5
+    --threads "$threads" --seed "$seed" --pools "$detector_pools" --epochs 20 --patience 5 --tail-weight 3
 fi
 words=$features/$(sha1sum "$models/speech_detector.bin" | cut -c1-12)
 mkdir -p "$words"

@@ -35,6 +35,7 @@ EVAL_BATCH = 8192
 STATISTICS_EVERY = 7  # vectors taken for the input statistics: one in seven
 MIN_SCALE = 1e-2      # an input that hardly varies is not blown up
 TEACHER_BATCH = 256   # the wide teacher takes larger batches
+TAIL_FRAMES = 40      # 0.5 s of 12.8 ms frames: a large room's tail after a word
 
 
 def label_weights(labels, outputs, network, other_share):
@@ -46,6 +47,20 @@ def label_weights(labels, outputs, network, other_share):
     total = shares[count > 0].sum()
     per_label = np.where(count > 0, len(labels) * shares / (total * np.maximum(count, 1)), 0.0)
     return per_label[labels].astype(np.float32)
+
+
+def tail_weights(labels, frames, factor):
+    """Per detector frame: factor for a no-speech frame at most `frames` after the last
+    speech frame (a word's end, where a room's tail lies), 1 elsewhere, scaled so that
+    the no-speech frames weigh as much in total as before."""
+    speech = labels.astype(bool)
+    index = np.arange(len(labels))
+    last_speech = np.maximum.accumulate(np.where(speech, index, -frames - 1))
+    tail = ~speech & (index - last_speech <= frames)
+    w = np.where(tail, factor, 1.0)
+    quiet = ~speech
+    w[quiet] *= quiet.sum() / max(w[quiet].sum(), 1.0)
+    return w.astype(np.float32)
 
 
 def input_statistics(x):
@@ -105,7 +120,10 @@ def train(net, pools, valid, network, args, targets=None, what="network"):
     for epoch in range(1, args.epochs + 1):
         k = (epoch - 1) % len(pools)
         x, labels = pools[k]
-        weights = torch.from_numpy(label_weights(labels, outputs, network, args.other_share))
+        weights = label_weights(labels, outputs, network, args.other_share)
+        if network == "detector" and args.tail_weight != 1.0:
+            weights *= tail_weights(labels, TAIL_FRAMES, args.tail_weight)
+        weights = torch.from_numpy(weights)
         goal = targets[k] if targets is not None else None
         net.train()
         order = torch.randperm(len(labels), generator=generator)
@@ -172,6 +190,8 @@ def options(argv=None):
     ap.add_argument("--dropout", type=float, default=0.05, help="on the hidden outputs")
     ap.add_argument("--other-share", type=float, default=OTHER_SPEECH_SHARE,
                     help="weight of other speech against one command word")
+    ap.add_argument("--tail-weight", type=float, default=1.0,
+                    help="detector: weight of the no-speech frames just after a word against the others")
     ap.add_argument("--pools", type=int, default=-1, help="pools of vectors to use (all: -1)")
     ap.add_argument("--teacher-hidden", default="", help="hidden sizes of a teacher, as 512,512 (none: no teacher)")
     ap.add_argument("--teacher-epochs", type=int, default=14)

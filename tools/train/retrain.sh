@@ -4,7 +4,8 @@
 #                        [--keep-detector]
 # The engine cuts the training vectors (pirolda-features, kept under CORPUS/features/
 # for the same corpus, seed and detector). The detector learns from the labels of its first
-# plan and --detector-pools more (a different one each epoch); the word
+# plan and --detector-pools more (a different one each epoch), the no-speech frames just
+# after a word weighing three times the others; the word
 # classifier starts from the block the former trainer made ($CLASSIFIER_START, a revision
 # of this repository's history; empty: from random weights), learns from the labels over
 # every pool, and with $CLASSIFIER_TEACHER (hidden sizes, as 512,512) from a teacher too.

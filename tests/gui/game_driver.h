@@ -67,6 +67,9 @@ inline void RunFor(long ms)
     RunUntil([] { return false; }, ms);
 }
 
+// How long a simulated key or pointer action may take to reach the program.
+const long InputArrivalMs = 5000;
+
 // Counts the input events that reach any window of the program, so that a simulated key
 // or click is waited for until it has arrived, however slow the X server is.
 class InputEvents : public wxEventFilter {
@@ -89,12 +92,11 @@ public:
     {
         const long before = Seen(type);
         sim();
-        RunUntil([&] { return Seen(type) > before; }, ArrivalTimeoutMs);
+        RunUntil([&] { return Seen(type) > before; }, InputArrivalMs);
         RunFor(afterMs);
     }
 
 private:
-    static const long ArrivalTimeoutMs = 5000;
     std::map<wxEventType, long> seen;
 };
 
@@ -179,7 +181,7 @@ public:
     {
         const wxPoint away(1200, 1000);
         wxUIActionSimulator().MouseMove(away);
-        RunUntil([&] { return wxGetMousePosition() == away; }, 5000);
+        RunUntil([&] { return wxGetMousePosition() == away; }, InputArrivalMs);
         RunFor(80);
     }
     void Click(int slot)

@@ -54,11 +54,10 @@ def tail_weights(labels, frames, factor):
     speech frame (a word's end, where a room's tail lies), 1 elsewhere, scaled so that
     the no-speech frames weigh as much in total as before."""
     speech = labels.astype(bool)
+    quiet = ~speech
     index = np.arange(len(labels))
     last_speech = np.maximum.accumulate(np.where(speech, index, -frames - 1))
-    tail = ~speech & (index - last_speech <= frames)
-    w = np.where(tail, factor, 1.0)
-    quiet = ~speech
+    w = np.where(quiet & (index - last_speech <= frames), factor, 1.0)
     w[quiet] *= quiet.sum() / max(w[quiet].sum(), 1.0)
     return w.astype(np.float32)
 

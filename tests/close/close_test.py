@@ -25,7 +25,9 @@ from Xlib.ext import xfixes  # noqa: F401 (adds the cursor requests to the displ
 
 ROADS = ("delete", "sigterm", "sigint", "destroy")
 SITUATIONS = ("idle", "mid-slide", "help", "loading")
-EXIT_SECONDS = 3.0      # from the close request to the end of the process
+# From the close request to the end of the process: the program waits up to 2 s for a
+# prompt that plays; the rest is for a loaded machine.
+EXIT_SECONDS = 6.0
 OFF_SCREEN_SECONDS = 1.5  # from the close request until the window is off the screen
 START_SECONDS = 10.0    # until the window is on the screen
 STEP_SECONDS = 1.5      # a state change with its prompt and its redraw

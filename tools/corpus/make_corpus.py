@@ -95,6 +95,9 @@ UNHEARD_VOICES = 4
 WIDE_VOICES = 48
 OUTSIDE_FAMILY = "outside"
 OUTSIDE_VOICES = 4
+# Wide variants drawn after the outside family (so that it keeps its draws): 48 voices
+# leave the corners of the wide ranges unheard.
+LATER_WIDE_VOICES = 48
 WIDE_FORMANT_SHIFT = (0.82, 1.22)  # of each formant, beyond the vocal tract's shift
 
 # Held-out voices: whole families of stock variants (named by their file
@@ -208,15 +211,9 @@ def wide_manner(rng, whisper):
     return [make() for make in drawn if rng.random() < 0.5]
 
 
-def make_voice_data(root, rng):
-    """A private espeak-ng data folder: the system's, with random variants added.
-    Their names, the names of the unheard family, the wide variants' names, the
-    outside family's, and the folder to pass to espeak-ng."""
-    system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
-    out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
-    if "Data at:" in out:
-        system = out.split("Data at:")[1].strip()
-    top = os.path.join(root, "espeak")
+def linked_data(top, system, stock_variants):
+    """An espeak-ng data folder under `top` that links the system's; its variants
+    folder links the system's variants too when `stock_variants`."""
     data = os.path.join(top, "espeak-ng-data")
     os.makedirs(os.path.join(data, "voices", "!v"), exist_ok=True)
     for entry in os.listdir(system):
@@ -226,30 +223,47 @@ def make_voice_data(root, rng):
         link = os.path.join(data, "voices", entry)
         if entry != "!v" and not os.path.lexists(link):
             os.symlink(os.path.join(system, "voices", entry), link)
-    for entry in os.listdir(os.path.join(system, "voices", "!v")):
+    for entry in os.listdir(os.path.join(system, "voices", "!v")) if stock_variants else []:
         link = os.path.join(data, "voices", "!v", entry)
         if not os.path.lexists(link):
             os.symlink(os.path.join(system, "voices", "!v", entry), link)
-    names, unheard_names = [], []
-    for i in range(RANDOM_VOICES):
-        name = "rnd%02d" % i
-        with open(os.path.join(data, "voices", "!v", name), "w") as f:
-            f.write(random_variant(rng, name))
-        names.append(name)
+    return data
+
+
+def make_voice_data(root, rng):
+    """Private espeak-ng data folders: the system's, with random variants added.
+    Their names, the names of the unheard family, the wide variants' names, the
+    outside family's, and the folder to pass to espeak-ng; then the later wide
+    variants' names and their folder (espeak-ng lists at most 350 languages and
+    variants of one folder)."""
+    system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
+    out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
+    if "Data at:" in out:
+        system = out.split("Data at:")[1].strip()
+    top, later_top = os.path.join(root, "espeak"), os.path.join(root, "espeak-later")
+    data, later_data = linked_data(top, system, True), linked_data(later_top, system, False)
+
+    def write(folder, name, text):
+        with open(os.path.join(folder, "voices", "!v", name), "w") as f:
+            f.write(text)
+
+    names = ["rnd%02d" % i for i in range(RANDOM_VOICES)]
+    for name in names:
+        write(data, name, random_variant(rng, name))
     # The unheard family: pitches at the ends of the range, drawn apart from the others.
     unheard = random.Random(SEED + 2)
-    for i in range(UNHEARD_VOICES):
-        name = "%s%d" % (UNHEARD_FAMILY, i + 1)
-        with open(os.path.join(data, "voices", "!v", name), "w") as f:
-            f.write(random_variant(unheard, name, (55, 95) if i % 2 else (220, 290)))
-        unheard_names.append(name)
+    unheard_names = ["%s%d" % (UNHEARD_FAMILY, i + 1) for i in range(UNHEARD_VOICES)]
+    for i, name in enumerate(unheard_names):
+        write(data, name, random_variant(unheard, name, (55, 95) if i % 2 else (220, 290)))
     wide = random.Random(SEED + 4)
     wide_names = ["wide%02d" % i for i in range(WIDE_VOICES)]
     outside_names = ["%s%d" % (OUTSIDE_FAMILY, i + 1) for i in range(OUTSIDE_VOICES)]
     for name in wide_names + outside_names:
-        with open(os.path.join(data, "voices", "!v", name), "w") as f:
-            f.write(random_variant(wide, name, wide=True))
-    return names, unheard_names, wide_names, outside_names, top
+        write(data, name, random_variant(wide, name, wide=True))
+    later_names = ["wide%02d" % i for i in range(WIDE_VOICES, WIDE_VOICES + LATER_WIDE_VOICES)]
+    for name in later_names:
+        write(later_data, name, random_variant(wide, name, wide=True))
+    return (names, unheard_names, wide_names, outside_names, top), (later_names, later_top)
 
 
 def slug(text):
@@ -472,7 +486,8 @@ def main():
     voices = variants()
     held = [v for v in voices if split_of_voice(v) == "heldout"]
     print("%d voice variants, held out: %s" % (len(voices), " ".join(held)), flush=True)
-    made, unheard, wide_voices, outside, data = make_voice_data(args.cache, random.Random(SEED + 1))
+    (made, unheard, wide_voices, outside, data), (later_wide, later_data) = make_voice_data(
+        args.cache, random.Random(SEED + 1))
     voices += made
     corpus = Corpus(args.cache, args.jobs)
     add_family(corpus, rng, voices, args.takes, data)
@@ -489,6 +504,9 @@ def main():
     add_family(corpus, wide, spoken, args.takes, data)
     add_wide_commands(corpus, wide, spoken, data)
     add_language(corpus, wide, spoken, data, args.cache)
+    later = random.Random(SEED + 6)
+    add_family(corpus, later, later_wide, args.takes, later_data)
+    add_wide_commands(corpus, later, later_wide, later_data)
     print("%d clips, %d to make" % (len(corpus.rows), len(corpus.tasks)), flush=True)
     corpus.run()
     digest = hashlib.sha1(open(os.path.join(args.cache, "manifest.tsv"), "rb").read()).hexdigest()

@@ -50,6 +50,6 @@ if [ -n "$CLASSIFIER_START" ]; then
 fi
 [ -z "$CLASSIFIER_TEACHER" ] || set -- "$@" --teacher-hidden "$CLASSIFIER_TEACHER"
 /usr/bin/python3 "$here/train_networks.py" classifier "$words" "$models/word_classifier.bin" \
-  --threads "$threads" --seed "$seed" --pools "$pools" --other-share 4.5 "$@"
+  --threads "$threads" --seed "$seed" --pools "$pools" --other-share 5 "$@"
 cmake --build "$build" -j"$threads" >/dev/null
 exec "$here/evaluate.sh" "$cache"

@@ -28,6 +28,7 @@ NET_OUTPUTS = sys.argv[1] if len(sys.argv) > 1 else ""
 # Inputs, hidden, outputs of the built-in networks, and the test vectors' spread
 # (word vectors reach about -44 where a frame is exact zeros).
 CASES = [("detector", [315, 90, 2], 1.0), ("classifier", [585, 60, 14], 20.0)]
+EDGES = 3  # level-free frames at either end of a word vector
 VECTORS = 600
 
 # The engine's activation table: 2048 steps of 24/2047 over sums from about -12 to 12.
@@ -93,14 +94,14 @@ class Export(unittest.TestCase):
                        check=True, stdout=subprocess.DEVNULL)
         return block
 
-    def trained_net(self, network, shape, spread):
+    def trained_net(self, network, shape, spread, level_free=()):
         """A network trained in this process by the trainer's own loop, and its exported block."""
         features = self.features(network, shape, spread)
         block = os.path.join(self.dir.name, network + ".bin")
         args = tn.options([network, features, block, "--epochs", "3", "--batch", "64", "--threads", "2"])
         torch.manual_seed(args.seed)
         pools, valid = tn.load(features, network)
-        net = nt.EngineNet(shape, args.dropout, *tn.input_statistics(pools[0][0]))
+        net = nt.EngineNet(shape, args.dropout, *tn.input_statistics(pools[0][0], level_free), level_free)
         with contextlib.redirect_stdout(io.StringIO()):
             tn.train(net, pools, valid, network, args)
         nt.write_block(block, nt.model_block(net))
@@ -116,9 +117,11 @@ class Export(unittest.TestCase):
         return rows[:, 0].astype(np.int64), rows[:, 1:]
 
     def test_engine_outputs_equal_the_forward_pass(self):
-        for network, shape, spread in CASES:
-            with self.subTest(network=network):
-                net, block = self.trained_net(network, shape, spread)
+        level_free = [(network, shape, spread, ()) for network, shape, spread in CASES]
+        level_free.append(CASES[1] + (tn.edge_frames(EDGES),))
+        for network, shape, spread, frames in level_free:
+            with self.subTest(network=network, level_free=frames):
+                net, block = self.trained_net(network, shape, spread, frames)
                 self.assertEqual(nt.read_block(block).sizes, shape)
                 layers = [(w.numpy(), b.numpy()) for w, b in net.folded()]
                 net = net.double().eval()
@@ -127,8 +130,8 @@ class Export(unittest.TestCase):
                 inputs, at = x, 0
                 for k, (layer, (w, b)) in enumerate(zip(net.layers, layers)):
                     torch_in = torch.from_numpy(inputs.astype(np.float64))
-                    if k == 0:  # the standardisation that the export folds into the first layer
-                        torch_in = (torch_in - net.mean) / net.scale
+                    if k == 0:  # what the export folds into the first layer
+                        torch_in = ((torch_in @ net.projection) - net.mean) / net.scale
                     with torch.no_grad():
                         sums = layer(torch_in).numpy()
                     engine_sums = running_sums(w, b, inputs)
@@ -152,6 +155,46 @@ class Export(unittest.TestCase):
                     inputs = got
                 # Trained at all: the engine's outputs are not the table's middle.
                 self.assertGreater(np.abs(engine).max(), 0.1)
+
+    def test_a_frame_of_exact_zeros_at_an_edge_moves_no_output(self):
+        # A level-free frame reads the same, in the engine, at any level: exact zeros
+        # (-44) or a word's ordinary floor. Without level-free frames it does not.
+        network, shape, spread = CASES[1]
+        x, _ = labelled(shape, spread, VECTORS, 3)
+        edges = tn.edge_frames(EDGES)
+        silent, floor = x.copy(), x.copy()
+        for j in edges:
+            silent[:, j * nt.FRAME_BANDS:(j + 1) * nt.FRAME_BANDS] = -44.0
+            floor[:, j * nt.FRAME_BANDS:(j + 1) * nt.FRAME_BANDS] = -0.4
+        step = np.abs(np.diff(activation_table())).max()
+        for frames in ((), edges):
+            _, block = self.trained_net(network, shape, spread, frames)
+            (silent_class, silent_out), (floor_class, floor_out) = (self.engine_outputs(block, v, shape)
+                                                                    for v in (silent, floor))
+            if frames:
+                np.testing.assert_array_equal(silent_class, floor_class)
+                self.assertLessEqual(np.abs(silent_out - floor_out).max(), step)
+            else:
+                self.assertGreater(np.abs(silent_out - floor_out).max(), 0.1)
+
+    def test_a_level_free_start_keeps_the_outputs_at_the_typical_levels(self):
+        # Starting a level-free network from a block that reads every level gives the
+        # block's sums wherever the level-free frames hold the levels it was given.
+        network, shape, spread = CASES[1]
+        _, block = self.trained_net(network, shape, spread)
+        loaded = nt.read_block(block)
+        edges = tn.edge_frames(EDGES)
+        x, _ = labelled(shape, spread, VECTORS, 3)
+        levels = x.mean(0)
+        mean, scale = tn.input_statistics(x, edges)
+        start = nt.standardised_copy(loaded, mean, scale, 0.0, edges, levels).eval()
+        at_levels = x.copy()
+        for j in edges:
+            frame = slice(j * nt.FRAME_BANDS, (j + 1) * nt.FRAME_BANDS)
+            at_levels[:, frame] += (levels[frame].mean() - x[:, frame].mean(1))[:, None]
+        with torch.no_grad():
+            want, got = (n(torch.from_numpy(at_levels)).numpy() for n in (loaded, start))
+        np.testing.assert_allclose(got, want, rtol=1e-4, atol=1e-3 * np.abs(want).max())
 
     def test_a_block_to_start_from_keeps_its_outputs(self):
         # Training from an existing block (--init) puts the new vectors' standardisation

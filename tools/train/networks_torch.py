@@ -19,6 +19,7 @@ DETECTOR_INPUTS = 315       # the detector's input length tells the two blocks a
 DETECTOR_TRAILER, OTHER_TRAILER = 235.0, 320.0  # the value behind the layer sizes, not read
 TRAILING_VALUES = [-0.3, 0.3, 0.0, 0.0, 0.0, 0.1, 0.1, 0.6, 0.6]
 MAX_LAYERS = 5              # the input layer included
+FRAME_BANDS = 15            # band levels of one frame in a word vector
 HEADER_FIXED = 13           # 3 leading values and 10 trailing ones around the layer sizes
 
 def read_dataset(path):
@@ -39,13 +40,28 @@ def write_dataset(path, vectors, labels):
         f.write(vectors.tobytes())
 
 
+def level_projection(inputs, frames):
+    """The inputs x inputs matrix that takes from each of the given frames of a word
+    vector the mean of its FRAME_BANDS levels and leaves every other input as it is."""
+    p = np.eye(inputs)
+    for j in frames:
+        at = slice(j * FRAME_BANDS, (j + 1) * FRAME_BANDS)
+        p[at, at] -= 1.0 / FRAME_BANDS
+    return p
+
+
 class EngineNet(torch.nn.Module):
     """Layers of the engine's form: every neuron logistic(sum) - 0.5. forward() gives
     the output layer's sums; the engine's outputs are their logistic less 0.5.
-    Dropout, when set, acts on the hidden outputs in training only."""
+    Dropout, when set, acts on the hidden outputs in training only.
 
-    def __init__(self, sizes, dropout=0.0, mean=None, scale=None):
+    The first layer reads only the shape of the `level_free` frames of a word vector,
+    not their level: its weights over such a frame's bands sum to zero, so that a frame
+    of exact zeros (every band about -44 in the vector) reads like any flat frame."""
+
+    def __init__(self, sizes, dropout=0.0, mean=None, scale=None, level_free=()):
         super().__init__()
+        self.level_free = tuple(level_free)
         if not 2 <= len(sizes) <= MAX_LAYERS:
             raise ValueError("the engine takes 2 to %d layers" % MAX_LAYERS)
         self.sizes = list(sizes)
@@ -62,16 +78,20 @@ class EngineNet(torch.nn.Module):
         n = sizes[0]
         self.register_buffer("mean", torch.zeros(n) if mean is None else torch.as_tensor(mean, dtype=torch.float32))
         self.register_buffer("scale", torch.ones(n) if scale is None else torch.as_tensor(scale, dtype=torch.float32))
+        self.register_buffer("projection", torch.from_numpy(level_projection(n, self.level_free)).float())
 
     def folded(self):
         """[(weights, biases)] per layer with the standardisation folded into the first."""
         out = [(l.weight.detach().double(), l.bias.detach().double()) for l in self.layers]
         w, b = out[0]
         scale, mean = self.scale.double(), self.mean.double()
-        out[0] = (w / scale, b - (w / scale) @ mean)
+        w = w / scale
+        out[0] = (w @ self.projection.double(), b - w @ mean)
         return [(w.float(), b.float()) for w, b in out]
 
     def forward(self, x):
+        if self.level_free:
+            x = x @ self.projection
         x = (x - self.mean) / self.scale
         for layer in self.layers[:-1]:
             x = self.dropout(torch.sigmoid(layer(x)) - 0.5)
@@ -117,17 +137,24 @@ def read_block(path):
     return net
 
 
-def standardised_copy(net, mean, scale, dropout):
+def standardised_copy(net, mean, scale, dropout, level_free=(), levels=None):
     """The same function as net, as a network that standardises its inputs by mean and
-    scale first (the inverse of folded()), with dropout on its hidden outputs."""
-    out = EngineNet(net.sizes, dropout, mean, scale)
+    scale first (the inverse of folded()), with dropout on its hidden outputs. With
+    `level_free` frames (see EngineNet) it gives net's sums where those frames' levels
+    are those of the vector `levels`."""
+    out = EngineNet(net.sizes, dropout, mean, scale, level_free)
     with torch.no_grad():
         for a, b in zip(out.layers, net.layers):
             a.weight.copy_(b.weight)
             a.bias.copy_(b.bias)
         w = net.layers[0].weight.double()
+        bias = net.layers[0].bias.double()
+        if out.level_free:
+            shape = w @ out.projection.double()
+            bias = bias + (w - shape) @ torch.as_tensor(levels, dtype=torch.float64)
+            w = shape
         out.layers[0].weight.copy_((w * out.scale.double()).float())
-        out.layers[0].bias.copy_((net.layers[0].bias.double() + w @ out.mean.double()).float())
+        out.layers[0].bias.copy_((bias + w @ out.mean.double()).float())
     return out
 
 

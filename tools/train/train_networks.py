@@ -36,6 +36,7 @@ STATISTICS_EVERY = 7  # vectors taken for the input statistics: one in seven
 MIN_SCALE = 1e-2      # an input that hardly varies is not blown up
 TEACHER_BATCH = 256   # the wide teacher takes larger batches
 TAIL_FRAMES = 40      # 0.5 s of 12.8 ms frames: a large room's tail after a word
+WORD_FRAMES = 39      # frames of a word vector
 
 
 def label_weights(labels, outputs, network, other_share):
@@ -62,10 +63,24 @@ def tail_weights(labels, frames, factor):
     return w.astype(np.float32)
 
 
-def input_statistics(x):
-    """Per input: mean and standard deviation (at least MIN_SCALE) of the vectors."""
+def input_statistics(x, level_free=()):
+    """Per input: mean and standard deviation (at least MIN_SCALE) of the vectors as
+    the first layer reads them (see EngineNet for `level_free`)."""
     x = np.asarray(x[::STATISTICS_EVERY], np.float64)
+    if level_free:
+        x = x @ nt.level_projection(x.shape[1], level_free)
     return x.mean(0).astype(np.float32), np.maximum(x.std(0), MIN_SCALE).astype(np.float32)
+
+
+def typical_input(x):
+    """Per input: the median of the vectors, which the frames of exact zeros (-44) do
+    not pull."""
+    return np.median(np.asarray(x[::STATISTICS_EVERY], np.float64), 0)
+
+
+def edge_frames(count):
+    """The first and the last `count` frames of a word vector."""
+    return sorted(set(range(count)) | set(range(WORD_FRAMES - count, WORD_FRAMES)))
 
 
 def outputs_of(net, x):
@@ -201,6 +216,8 @@ def options(argv=None):
     ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's loss")
     ap.add_argument("--teacher-temperature", type=float, default=1.0, help="divides both networks' sums for the teacher's part")
     ap.add_argument("--init", default="", help="a block of the fixed shape to start from")
+    ap.add_argument("--level-free-edges", type=int, default=0,
+                    help="classifier: of the first and last N frames the first layer reads the shape, not the level")
     ap.add_argument("--reject-bias", type=float, default=0.0, help="added to the 'no word' output's bias")
     ap.add_argument("--score", action="store_true", help="only print the validation score of BLOCK")
     return ap.parse_args(argv)
@@ -227,14 +244,15 @@ def main():
     print("%s: %s training vectors in %d pools, %d validation" % (
         args.network, sum(len(p[1]) for p in pools), len(pools), len(valid[1])), flush=True)
     shape = SHAPES[args.network]
-    mean, scale = input_statistics(pools[0][0])
+    level_free = edge_frames(args.level_free_edges) if args.network == "classifier" else []
+    mean, scale = input_statistics(pools[0][0], level_free)
     targets, teacher = None, None
     if args.teacher:
         teacher = nt.read_block(args.teacher)
         print("teacher %s: validation score %.4f" % (args.teacher, score(teacher, *valid, args.network)))
     elif args.teacher_hidden:
         sizes = [shape[0]] + [int(s) for s in args.teacher_hidden.split(",")] + [shape[-1]]
-        teacher = nt.EngineNet(sizes, args.teacher_dropout, mean, scale)
+        teacher = nt.EngineNet(sizes, args.teacher_dropout, mean, scale, level_free)
         teaching = argparse.Namespace(**vars(args))
         teaching.epochs, teaching.patience, teaching.batch = args.teacher_epochs, args.teacher_epochs, TEACHER_BATCH
         sc = train(teacher, pools, valid, args.network, teaching, what="teacher")
@@ -249,10 +267,11 @@ def main():
         targets = [outputs_of(teacher, x) for x, _ in pools]
         torch.manual_seed(args.seed + 1)
     if args.init:
-        net = nt.standardised_copy(nt.read_block(args.init), mean, scale, args.dropout)
+        net = nt.standardised_copy(nt.read_block(args.init), mean, scale, args.dropout, level_free,
+                                   typical_input(pools[0][0]) if level_free else None)
         print("starting from %s: validation score %.4f" % (args.init, score(net, *valid, args.network)))
     else:
-        net = nt.EngineNet(shape, args.dropout, mean, scale)
+        net = nt.EngineNet(shape, args.dropout, mean, scale, level_free)
     sc = train(net, pools, valid, args.network, args, targets, what="student" if targets else "network")
     print("%s %s: validation score %.4f" % (args.network, "-".join(map(str, shape)), sc), flush=True)
     if args.reject_bias:

@@ -6,16 +6,17 @@
 # for the same corpus, seed and detector). The detector learns from the labels of its first
 # plan and --detector-pools more (a different one each epoch), the no-speech frames just
 # after a word weighing three times the others; the word
-# classifier starts from the block the former trainer made ($CLASSIFIER_START, a revision
-# of this repository's history; empty: from random weights), learns from the labels over
-# every pool, and with $CLASSIFIER_TEACHER (hidden sizes, as 512,512) from a teacher too.
-# --keep-detector trains the classifier only.
+# classifier starts from the block built in at $CLASSIFIER_START (a revision of this
+# repository's history; empty: from random weights), learns from the labels over every
+# pool for $CLASSIFIER_EPOCHS epochs, reading only the shape, not the level, of the first
+# and last $LEVEL_FREE_EDGES frames of a word vector, and with $CLASSIFIER_TEACHER (hidden
+# sizes, as 512,512) from a teacher too. --keep-detector trains the classifier only.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${PIROLDA_CORPUS:-$root/corpus-cache}
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then cache=$1; shift; fi
-threads=3 seed=1 pools=10 detector_pools=4 keep=""
+threads=3 seed=1 pools=3 detector_pools=4 keep=""
 while [ $# -gt 0 ]; do
   case $1 in
     --threads) threads=$2; shift 2 ;;
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [CORPUS] [--threads N] [--seed N] [--pools N] [--detector-pools N] [--keep-detector]" >&2; exit 2 ;;
   esac
 done
-: "${CLASSIFIER_TEACHER=}" "${CLASSIFIER_START=3c5c28a}"
+: "${CLASSIFIER_TEACHER=}" "${CLASSIFIER_START=f768a80}" "${CLASSIFIER_EPOCHS=12}" "${LEVEL_FREE_EDGES=4}"
 models=$root/resources/models
 build=$root/build
 cmake -S "$root" -B "$build" >/dev/null
@@ -46,10 +47,11 @@ mkdir -p "$words"
 set --
 if [ -n "$CLASSIFIER_START" ]; then
   git -C "$root" show "$CLASSIFIER_START:resources/models/word_classifier.bin" >"$words/start.bin"
-  set -- --init "$words/start.bin" --learning-rate 5e-4 --epochs 33
+  set -- --init "$words/start.bin" --learning-rate 5e-4
 fi
 [ -z "$CLASSIFIER_TEACHER" ] || set -- "$@" --teacher-hidden "$CLASSIFIER_TEACHER"
 /usr/bin/python3 "$here/train_networks.py" classifier "$words" "$models/word_classifier.bin" \
-  --threads "$threads" --seed "$seed" --pools "$pools" --other-share 5 "$@"
+  --threads "$threads" --seed "$seed" --pools "$pools" --other-share 5 --epochs "$CLASSIFIER_EPOCHS" \
+  --level-free-edges "$LEVEL_FREE_EDGES" "$@"
 cmake --build "$build" -j"$threads" >/dev/null
 exec "$here/evaluate.sh" "$cache"

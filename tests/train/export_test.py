@@ -164,8 +164,8 @@ class Export(unittest.TestCase):
         edges = tn.edge_frames(EDGES)
         silent, floor = x.copy(), x.copy()
         for j in edges:
-            silent[:, j * nt.FRAME_BANDS:(j + 1) * nt.FRAME_BANDS] = -44.0
-            floor[:, j * nt.FRAME_BANDS:(j + 1) * nt.FRAME_BANDS] = -0.4
+            silent[:, nt.frame_inputs(j)] = -44.0
+            floor[:, nt.frame_inputs(j)] = -0.4
         step = np.abs(np.diff(activation_table())).max()
         for frames in ((), edges):
             _, block = self.trained_net(network, shape, spread, frames)
@@ -190,7 +190,7 @@ class Export(unittest.TestCase):
         start = nt.standardised_copy(loaded, mean, scale, 0.0, edges, levels).eval()
         at_levels = x.copy()
         for j in edges:
-            frame = slice(j * nt.FRAME_BANDS, (j + 1) * nt.FRAME_BANDS)
+            frame = nt.frame_inputs(j)
             at_levels[:, frame] += (levels[frame].mean() - x[:, frame].mean(1))[:, None]
         with torch.no_grad():
             want, got = (n(torch.from_numpy(at_levels)).numpy() for n in (loaded, start))

@@ -40,13 +40,17 @@ def write_dataset(path, vectors, labels):
         f.write(vectors.tobytes())
 
 
+def frame_inputs(j):
+    """The inputs of frame j of a word vector: its FRAME_BANDS band levels."""
+    return slice(j * FRAME_BANDS, (j + 1) * FRAME_BANDS)
+
+
 def level_projection(inputs, frames):
     """The inputs x inputs matrix that takes from each of the given frames of a word
     vector the mean of its FRAME_BANDS levels and leaves every other input as it is."""
     p = np.eye(inputs)
     for j in frames:
-        at = slice(j * FRAME_BANDS, (j + 1) * FRAME_BANDS)
-        p[at, at] -= 1.0 / FRAME_BANDS
+        p[frame_inputs(j), frame_inputs(j)] -= 1.0 / FRAME_BANDS
     return p
 
 

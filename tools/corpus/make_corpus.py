@@ -230,16 +230,19 @@ def linked_data(top, system, stock_variants):
     return data
 
 
+def system_voice_data():
+    """The folder of espeak-ng's own data."""
+    out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
+    return out.split("Data at:")[1].strip() if "Data at:" in out else "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
+
+
 def make_voice_data(root, rng):
     """Private espeak-ng data folders: the system's, with random variants added.
     Their names, the names of the unheard family, the wide variants' names, the
     outside family's, and the folder to pass to espeak-ng; then the later wide
     variants' names and their folder (espeak-ng lists at most 350 languages and
     variants of one folder)."""
-    system = "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
-    out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True).stdout
-    if "Data at:" in out:
-        system = out.split("Data at:")[1].strip()
+    system = system_voice_data()
     top, later_top = os.path.join(root, "espeak"), os.path.join(root, "espeak-later")
     data, later_data = linked_data(top, system, True), linked_data(later_top, system, False)
 

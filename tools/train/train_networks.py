@@ -20,8 +20,13 @@ import glob
 import os
 import sys
 
-import numpy as np
-import torch
+# The BLAS library takes its thread count when it loads, and torch's own setting does
+# not reach it: pin it to --threads, so that a run is the same for the same thread count.
+if "--threads" in sys.argv[:-1]:
+    os.environ["OPENBLAS_NUM_THREADS"] = sys.argv[sys.argv.index("--threads") + 1]
+
+import numpy as np  # noqa: E402
+import torch  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import networks_torch as nt  # noqa: E402

@@ -1,33 +1,36 @@
 #!/bin/sh
 # Trains both networks from the corpus into resources/models/, rebuilds and measures them:
-# tools/train/retrain.sh [CORPUS] [--threads N] [--seed N] [--pools N] [--detector-pools N]
-#                        [--keep-detector]
+# tools/train/retrain.sh [CORPUS] [--threads N] [--teacher-threads N] [--seed N] [--pools N]
+#                        [--detector-pools N] [--keep-detector]
 # The engine cuts the training vectors (pirolda-features, kept under CORPUS/features/
 # for the same corpus, seed and detector). The detector learns from the labels of its first
 # plan and --detector-pools more (a different one each epoch), the no-speech frames just
-# after a word weighing three times the others; the word
-# classifier starts from the block built in at $CLASSIFIER_START (a revision of this
-# repository's history; empty: from random weights), learns from the labels over every
-# pool for $CLASSIFIER_EPOCHS epochs, reading only the shape, not the level, of the first
-# and last $LEVEL_FREE_EDGES frames of a word vector, and with $CLASSIFIER_TEACHER (hidden
-# sizes, as 512,512) from a teacher too. --keep-detector trains the classifier only.
+# after a word weighing three times the others. A teacher with no shape limit
+# ($CLASSIFIER_TEACHER hidden sizes; empty: none) learns from the labels of the first
+# $TEACHER_POOLS more plans; the word classifier starts from the block built in at
+# $CLASSIFIER_START (a revision of this repository's history; empty: from random weights)
+# and learns from the teacher's outputs mixed with the labels over every pool for
+# $CLASSIFIER_EPOCHS epochs. Both read only the shape, not the level, of the first and last
+# $LEVEL_FREE_EDGES frames of a word vector. --keep-detector trains the classifier only.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${PIROLDA_CORPUS:-$root/corpus-cache}
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then cache=$1; shift; fi
-threads=3 seed=1 pools=3 detector_pools=4 keep=""
+threads=3 teacher_threads="" seed=1 pools=3 detector_pools=4 keep=""
 while [ $# -gt 0 ]; do
   case $1 in
     --threads) threads=$2; shift 2 ;;
+    --teacher-threads) teacher_threads=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --pools) pools=$2; shift 2 ;;
     --detector-pools) detector_pools=$2; shift 2 ;;
     --keep-detector) keep=1; shift ;;
-    *) echo "usage: $0 [CORPUS] [--threads N] [--seed N] [--pools N] [--detector-pools N] [--keep-detector]" >&2; exit 2 ;;
+    *) echo "usage: $0 [CORPUS] [--threads N] [--teacher-threads N] [--seed N] [--pools N] [--detector-pools N] [--keep-detector]" >&2; exit 2 ;;
   esac
 done
-: "${CLASSIFIER_TEACHER=}" "${CLASSIFIER_START=f768a80}" "${CLASSIFIER_EPOCHS=12}" "${LEVEL_FREE_EDGES=4}"
+: "${CLASSIFIER_TEACHER=512,512}" "${TEACHER_POOLS=2}" "${CLASSIFIER_START=9587a34}" "${CLASSIFIER_EPOCHS=40}" "${LEVEL_FREE_EDGES=4}"
+: "${teacher_threads:=$threads}"
 models=$root/resources/models
 build=$root/build
 cmake -S "$root" -B "$build" >/dev/null
@@ -47,9 +50,17 @@ mkdir -p "$words"
 set --
 if [ -n "$CLASSIFIER_START" ]; then
   git -C "$root" show "$CLASSIFIER_START:resources/models/word_classifier.bin" >"$words/start.bin"
-  set -- --init "$words/start.bin" --learning-rate 5e-4
+  set -- --init "$words/start.bin"
 fi
-[ -z "$CLASSIFIER_TEACHER" ] || set -- "$@" --teacher-hidden "$CLASSIFIER_TEACHER"
+if [ -n "$CLASSIFIER_TEACHER" ]; then
+  /usr/bin/python3 "$here/train_networks.py" classifier "$words" "$words/teacher.bin" --teacher-only \
+    --teacher-hidden "$CLASSIFIER_TEACHER" --teacher-epochs 15 --learning-rate 3e-3 --threads "$teacher_threads" \
+    --seed "$seed" --pools "$TEACHER_POOLS" --other-share 5 --level-free-edges "$LEVEL_FREE_EDGES"
+  # The fixed shape learns the teacher's outputs best without dropout.
+  set -- "$@" --teacher "$words/teacher.bin" --teacher-share 0.9 --dropout 0 --learning-rate 2e-3
+else
+  set -- "$@" --learning-rate 5e-4
+fi
 /usr/bin/python3 "$here/train_networks.py" classifier "$words" "$models/word_classifier.bin" \
   --threads "$threads" --seed "$seed" --pools "$pools" --other-share 5 --epochs "$CLASSIFIER_EPOCHS" \
   --level-free-edges "$LEVEL_FREE_EDGES" "$@"

@@ -14,6 +14,7 @@ for a command. Clips and files are kept in FOLDER between runs, so that other mo
 measured on the same files; the same seed gives the same set."""
 
 import argparse
+import collections
 import os
 import random
 import subprocess
@@ -52,6 +53,9 @@ FOREIGN = {
     "nl": ["het weer is mooi vandaag", "doe het raam open alsjeblieft", "waar is het station"],
     "pt": ["hoje está um dia bonito", "abre a janela por favor", "onde fica a estação"],
 }
+# One clip: kind is command, word or foreign; cls the word class it should be heard as;
+# data the espeak-ng data folder of its voice, or None for espeak-ng's own.
+Item = collections.namedtuple("Item", "name kind cls voice text rate pitch data")
 CONDITIONS = ["exact zeros", "floor -70 dBFS", "pink 10 dB", "white 10 dB", "babble 10 dB",
               "music 10 dB", "babble 5 dB", "loud -1 dBFS", "clipped +9 dB", "room"]
 
@@ -83,25 +87,25 @@ def spoken(path, voice, text, rate, pitch, data):
 
 
 def items(folder, seed, takes):
-    """(name, kind, class, voice, text, rate, pitch, data): kind is command, word or foreign."""
+    """The clips of the check, as Items."""
     rng = random.Random(seed)
     speakers = voices(folder, seed)
     out = []
     for voice, data in speakers:
         for text, cls in ss.CLASS_OF_WORD.items():
             for take in range(takes):
-                out.append(("%s-%s-%d" % (voice, make_corpus.slug(text), take), "command", cls, "hu+" + voice,
+                out.append(Item("%s-%s-%d" % (voice, make_corpus.slug(text), take), "command", cls, "hu+" + voice,
                             text + rng.choice(ENDINGS), rng.randint(110, 210), rng.randint(20, 80), data))
     commands = set(ss.CLASS_OF_WORD)
     words = language_material.dictionary_words("/usr/share/hunspell/hu_HU.dic", commands)
     for i, word in enumerate(rng.sample(words, DICTIONARY_WORDS)):
         voice, data = rng.choice(speakers)
-        out.append(("word%03d-%s" % (i, voice), "word", 0, "hu+" + voice, word + rng.choice(ENDINGS),
+        out.append(Item("word%03d-%s" % (i, voice), "word", 0, "hu+" + voice, word + rng.choice(ENDINGS),
                     rng.randint(110, 210), rng.randint(20, 80), data))
     for lang, sentences in FOREIGN.items():
         for i, text in enumerate(sentences):
             for voice, data in rng.sample(speakers, 2):
-                out.append(("foreign-%s%d-%s" % (lang, i, voice), "foreign", 0, "%s+%s" % (lang, voice), text,
+                out.append(Item("foreign-%s%d-%s" % (lang, i, voice), "foreign", 0, "%s+%s" % (lang, voice), text,
                             rng.randint(110, 210), rng.randint(20, 80), data))
     return out
 
@@ -189,13 +193,13 @@ def main():
     os.makedirs(clips, exist_ok=True)
     todo = items(args.folder, args.seed, args.takes)
     with ThreadPoolExecutor(args.jobs) as pool:
-        words = list(pool.map(lambda it: spoken(os.path.join(clips, it[0] + ".wav"), it[3], it[4], it[5], it[6], it[7]),
+        words = list(pool.map(lambda it: spoken(os.path.join(clips, it.name + ".wav"), it.voice, it.text, it.rate, it.pitch, it.data),
                               todo))
     rng = random.Random(args.seed + 1)
-    tracks = {"babble": babble_track([w for it, w in zip(todo, words) if it[1] == "word"], rng)}
+    tracks = {"babble": babble_track([w for it, w in zip(todo, words) if it.kind == "word"], rng)}
     music = os.path.join(args.folder, "music.wav")
     if not os.path.exists(music):
-        subprocess.run(["sox", "-V1", MUSIC, "-r", str(RATE), "-c", "1", "-b", "16", music], check=True)
+        subprocess.run(["sox", "-V1", "-D", MUSIC, "-r", str(RATE), "-c", "1", "-b", "16", music], check=True)
     tracks["music"] = ss.read_wave(music)
     def write(c, condition):
         where = os.path.join(args.folder, "files", make_corpus.slug(condition).replace("+", "").replace("-", "m"))
@@ -203,7 +207,7 @@ def main():
         written = []
         for i, (it, word) in enumerate(zip(todo, words)):
             file_rng = random.Random("%d-%d-%d" % (args.seed, c, i))
-            path = os.path.join(where, it[0] + ".wav")
+            path = os.path.join(where, it.name + ".wav")
             if not os.path.exists(path):
                 ss.write_wave(path, render(word, condition, file_rng, tracks, path + ".dry.wav"))
             written.append((condition, it, path))
@@ -225,9 +229,9 @@ def report(files, heard):
     print("|---|---|---|---|---|")
     for condition in CONDITIONS:
         mine = [(it, heard[p]) for c, it, p in files if c == condition]
-        commands = [h == [it[2]] for it, h in mine if it[1] == "command"]
-        family = [h == [it[2]] for it, h in mine if it[1] == "command" and it[3].startswith("hu+" + NEW_FAMILY)]
-        taken = {k: [any(c not in ss.NOT_UNDERSTOOD for c in h) for it, h in mine if it[1] == k]
+        commands = [h == [it.cls] for it, h in mine if it.kind == "command"]
+        family = [h == [it.cls] for it, h in mine if it.kind == "command" and it.voice.startswith("hu+" + NEW_FAMILY)]
+        taken = {k: [any(c not in ss.NOT_UNDERSTOOD for c in h) for it, h in mine if it.kind == k]
                  for k in ("word", "foreign")}
         print("| %s | %.1f%% | %.1f%% | %.1f%% | %.1f%% |" % (condition, 100 * np.mean(commands), 100 * np.mean(family),
                                                         100 * np.mean(taken["word"]), 100 * np.mean(taken["foreign"])))

@@ -13,9 +13,10 @@ teacher's outputs mixed with the labels over every pool of vectors (a pool per
 training plan, a different one each epoch: new noise, levels and SNRs). Mini-
 batches, AdamW with weight decay, a one-cycle learning-rate schedule, dropout
 on hidden outputs and early stopping on the validation score. The same seed and
-thread count give the same block."""
+thread count give the same block on the same BLAS kernels."""
 
 import argparse
+import ctypes
 import glob
 import os
 import sys
@@ -228,6 +229,17 @@ def options(argv=None):
     return ap.parse_args(argv)
 
 
+def blas_kernels():
+    """The kernel set OpenBLAS took for this processor (OPENBLAS_CORETYPE names another):
+    other kernels round differently, so a run repeats only on the same ones."""
+    try:
+        name = ctypes.CDLL("libblas.so.3").openblas_get_corename
+    except (OSError, AttributeError):
+        return "not OpenBLAS"
+    name.restype = ctypes.c_char_p
+    return name().decode()
+
+
 def main():
     args = options()
     if args.score:
@@ -246,8 +258,9 @@ def main():
     pools, valid = load(args.features, args.network)
     if args.pools >= 0:
         pools = pools[:1 + args.pools]
-    print("%s: %s training vectors in %d pools, %d validation" % (
-        args.network, sum(len(p[1]) for p in pools), len(pools), len(valid[1])), flush=True)
+    print("%s: %s training vectors in %d pools, %d validation; BLAS kernels %s, %d threads" % (
+        args.network, sum(len(p[1]) for p in pools), len(pools), len(valid[1]), blas_kernels(), args.threads),
+        flush=True)
     shape = SHAPES[args.network]
     level_free = edge_frames(args.level_free_edges) if args.network == "classifier" else []
     mean, scale = input_statistics(pools[0][0], level_free)

@@ -72,11 +72,12 @@ def voices(folder, seed):
     return [(v, None) for v in held] + [(v, data) for v in family]
 
 
-def spoken(path, voice, text, rate, pitch, data):
-    """The clip as espeak-ng writes it, at 20 000 Hz without dither, cut to its sound."""
+def spoken(path, it):
+    """Item it as espeak-ng writes it, at 20 000 Hz without dither, cut to its sound."""
     if not os.path.exists(path):
-        where = ["--path=" + data] if data else []
-        speech = subprocess.run(["espeak-ng"] + where + ["-v", voice, "-s", str(rate), "-p", str(pitch), "--stdout", text],
+        where = ["--path=" + it.data] if it.data else []
+        speech = subprocess.run(["espeak-ng"] + where + ["-v", it.voice, "-s", str(it.rate), "-p", str(it.pitch),
+                                                         "--stdout", it.text],
                                 capture_output=True, check=True).stdout
         subprocess.run(["sox", "-V1", "-D", "-t", "wav", "-", "-r", str(RATE), "-b", "16", path + ".tmp.wav"],
                        input=speech, check=True)
@@ -193,8 +194,7 @@ def main():
     os.makedirs(clips, exist_ok=True)
     todo = items(args.folder, args.seed, args.takes)
     with ThreadPoolExecutor(args.jobs) as pool:
-        words = list(pool.map(lambda it: spoken(os.path.join(clips, it.name + ".wav"), it.voice, it.text, it.rate, it.pitch, it.data),
-                              todo))
+        words = list(pool.map(lambda it: spoken(os.path.join(clips, it.name + ".wav"), it), todo))
     rng = random.Random(args.seed + 1)
     tracks = {"babble": babble_track([w for it, w in zip(todo, words) if it.kind == "word"], rng)}
     music = os.path.join(args.folder, "music.wav")

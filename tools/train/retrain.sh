@@ -7,17 +7,18 @@
 # plan and --detector-pools more (a different one each epoch), the no-speech frames just
 # after a word weighing three times the others. A teacher with no shape limit
 # ($CLASSIFIER_TEACHER hidden sizes; empty: none) learns from the labels of the first
-# $TEACHER_POOLS more plans; the word classifier starts from the block built in at
-# $CLASSIFIER_START (a revision of this repository's history; empty: from random weights)
-# and learns from the teacher's outputs mixed with the labels over every pool for
-# $CLASSIFIER_EPOCHS epochs. Both read only the shape, not the level, of the first and last
-# $LEVEL_FREE_EDGES frames of a word vector. --keep-detector trains the classifier only.
+# $TEACHER_POOLS more plans for $TEACHER_EPOCHS epochs; the word classifier starts from the
+# block built in at $CLASSIFIER_START (a revision of this repository's history; empty: from
+# random weights) and learns from the teacher's outputs mixed with the labels over every pool
+# for $CLASSIFIER_EPOCHS epochs at a learning rate of $CLASSIFIER_RATE. Both read only the
+# shape, not the level, of the first and last $LEVEL_FREE_EDGES frames of a word vector.
+# --keep-detector trains the classifier only.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=${PIROLDA_CORPUS:-$root/corpus-cache}
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then cache=$1; shift; fi
-threads=3 teacher_threads="" seed=1 pools=3 detector_pools=4 keep=""
+threads=3 teacher_threads="" seed=1 pools=9 detector_pools=4 keep=""
 while [ $# -gt 0 ]; do
   case $1 in
     --threads) threads=$2; shift 2 ;;
@@ -29,7 +30,8 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [CORPUS] [--threads N] [--teacher-threads N] [--seed N] [--pools N] [--detector-pools N] [--keep-detector]" >&2; exit 2 ;;
   esac
 done
-: "${CLASSIFIER_TEACHER=512,512}" "${TEACHER_POOLS=2}" "${CLASSIFIER_START=9587a34}" "${CLASSIFIER_EPOCHS=40}" "${LEVEL_FREE_EDGES=4}"
+: "${CLASSIFIER_TEACHER=1024,1024}" "${TEACHER_POOLS=7}" "${TEACHER_EPOCHS=24}" "${CLASSIFIER_START=494faa7}"
+: "${CLASSIFIER_EPOCHS=60}" "${CLASSIFIER_RATE=1e-3}" "${LEVEL_FREE_EDGES=4}"
 : "${teacher_threads:=$threads}"
 models=$root/resources/models
 build=$root/build
@@ -54,15 +56,13 @@ if [ -n "$CLASSIFIER_START" ]; then
 fi
 if [ -n "$CLASSIFIER_TEACHER" ]; then
   /usr/bin/python3 "$here/train_networks.py" classifier "$words" "$words/teacher.bin" --teacher-only \
-    --teacher-hidden "$CLASSIFIER_TEACHER" --teacher-epochs 15 --learning-rate 3e-3 --threads "$teacher_threads" \
+    --teacher-hidden "$CLASSIFIER_TEACHER" --teacher-epochs "$TEACHER_EPOCHS" --learning-rate 3e-3 --threads "$teacher_threads" \
     --seed "$seed" --pools "$TEACHER_POOLS" --other-share 5 --level-free-edges "$LEVEL_FREE_EDGES"
   # The fixed shape learns the teacher's outputs best without dropout.
-  set -- "$@" --teacher "$words/teacher.bin" --teacher-share 0.9 --dropout 0 --learning-rate 2e-3
-else
-  set -- "$@" --learning-rate 5e-4
+  set -- "$@" --teacher "$words/teacher.bin" --teacher-share 0.9 --dropout 0
 fi
 /usr/bin/python3 "$here/train_networks.py" classifier "$words" "$models/word_classifier.bin" \
   --threads "$threads" --seed "$seed" --pools "$pools" --other-share 5 --epochs "$CLASSIFIER_EPOCHS" \
-  --level-free-edges "$LEVEL_FREE_EDGES" "$@"
+  --patience "$CLASSIFIER_EPOCHS" --learning-rate "$CLASSIFIER_RATE" --level-free-edges "$LEVEL_FREE_EDGES" "$@"
 cmake --build "$build" -j"$threads" >/dev/null
 exec "$here/evaluate.sh" "$cache"

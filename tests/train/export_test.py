@@ -213,6 +213,21 @@ class Export(unittest.TestCase):
         np.testing.assert_allclose(got, want, rtol=1e-4, atol=1e-3 * np.abs(want).max())
         np.testing.assert_allclose(nt.model_block(start), np.fromfile(block, "<f4"), rtol=1e-4, atol=1e-5)
 
+    def test_a_run_that_never_beats_its_start_writes_the_start(self):
+        # At a learning rate far too high every epoch scores worse than the block it
+        # starts from, and the block written must then be that start.
+        network, shape, spread = CASES[0]
+        start = self.train(network, shape, spread, "start.bin", more=("--epochs", "12"))
+        worse = self.train(network, shape, spread, "worse.bin",
+                           more=("--init", start, "--learning-rate", "50", "--dropout", "0"))
+        x, labels = labelled(shape, spread, 300, 2)  # the validation vectors
+        start_net, worse_net = nt.read_block(start), nt.read_block(worse)
+        self.assertGreater(tn.score(start_net, x, labels, network), 0.7)
+        self.assertEqual(tn.score(worse_net, x, labels, network), tn.score(start_net, x, labels, network))
+        with torch.no_grad():
+            want, got = (n(torch.from_numpy(x)).numpy() for n in (start_net, worse_net))
+        np.testing.assert_allclose(got, want, rtol=1e-4, atol=1e-3 * np.abs(want).max())
+
     def test_the_same_seed_and_threads_give_the_same_block(self):
         network, shape, spread = CASES[1]
         first, again, other = (np.fromfile(self.train(network, shape, spread, name, seed), "<f4")

@@ -135,7 +135,9 @@ def train(net, pools, valid, network, args, targets=None, what="network"):
     schedule = torch.optim.lr_scheduler.OneCycleLR(optimiser, max_lr=args.learning_rate, epochs=args.epochs,
                                                    steps_per_epoch=steps_per_epoch)
     generator = torch.Generator().manual_seed(args.seed)
-    best, best_state, stale = score(net, valid[0], valid[1], network), None, 0
+    # The start is kept when no epoch scores better.
+    best, stale = score(net, valid[0], valid[1], network), 0
+    best_state = {n: t.clone() for n, t in net.state_dict().items()}
     print("  %s epoch 0: score %.4f" % (what, best), flush=True)
     for epoch in range(1, args.epochs + 1):
         k = (epoch - 1) % len(pools)
@@ -182,8 +184,7 @@ def train(net, pools, valid, network, args, targets=None, what="network"):
             if stale >= args.patience:
                 print("  %s: no better score for %d epochs, stopped" % (what, stale), flush=True)
                 break
-    if best_state is not None:
-        net.load_state_dict(best_state)
+    net.load_state_dict(best_state)
     return best
 
 

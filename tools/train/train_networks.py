@@ -125,6 +125,10 @@ def bce(sums, targets):
     return torch.nn.functional.binary_cross_entropy_with_logits(sums, targets, reduction="none").sum(1)
 
 
+def copied_state(net):
+    return {n: t.clone() for n, t in net.state_dict().items()}
+
+
 def train(net, pools, valid, network, args, targets=None, what="network"):
     """Trains net over the pools (a different one each epoch) and keeps the state
     with the best validation score. targets: per pool, the teacher's output sums,
@@ -137,7 +141,7 @@ def train(net, pools, valid, network, args, targets=None, what="network"):
     generator = torch.Generator().manual_seed(args.seed)
     # The start is kept when no epoch scores better.
     best, stale = score(net, valid[0], valid[1], network), 0
-    best_state = {n: t.clone() for n, t in net.state_dict().items()}
+    best_state = copied_state(net)
     print("  %s epoch 0: score %.4f" % (what, best), flush=True)
     for epoch in range(1, args.epochs + 1):
         k = (epoch - 1) % len(pools)
@@ -178,7 +182,7 @@ def train(net, pools, valid, network, args, targets=None, what="network"):
                                                                  " (best)" if better else ""), flush=True)
         if better:
             best, stale = sc, 0
-            best_state = {n: t.clone() for n, t in net.state_dict().items()}
+            best_state = copied_state(net)
         else:
             stale += 1
             if stale >= args.patience:

@@ -202,7 +202,8 @@ struct TiffEntry {
 
 // The first directory's size, layout and strips or tiles: every piece of data must lie in
 // the file, and the pieces together must be able to give the bytes the declared size needs
-// (libtiff allocates for the declared size before it reads the data).
+// (libtiff allocates for the declared size before it reads the data). Of a tag given twice
+// the first counts, as in libtiff; the tags read here must be SHORT or LONG.
 bool CheckTiff(Bytes b)
 {
     const bool little = b.U8(0) == 'I';
@@ -210,29 +211,32 @@ bool CheckTiff(Bytes b)
     auto u32 = [&](size_t at) { return little ? b.LE32(at) : b.BE32(at); };
     const size_t directory = u32(4);
     const unsigned entries = u16(directory);
-    TiffEntry tags[6];  // width, height, bits, compression, samples, planes
-    TiffEntry offsets, counts;
-    const unsigned wanted[6] = {256, 257, 258, 259, 277, 284};
+    // width, height, bits, compression, samples, planes, strip or tile offsets and counts
+    const unsigned wanted[8][2] = {{256, 256}, {257, 257}, {258, 258}, {259, 259},
+                                   {277, 277}, {284, 284}, {273, 324}, {279, 325}};
+    TiffEntry tags[8];
+    bool seen[8] = {};
     for (unsigned i = 0; i < entries && !b.bad; i++) {
         const size_t at = directory + 2 + 12 * size_t(i);
-        TiffEntry entry;
+        const unsigned tag = u16(at);
+        int k = 0;
+        while (k < 8 && tag != wanted[k][0] && tag != wanted[k][1])
+            k++;
+        if (k == 8 || seen[k])
+            continue;
+        seen[k] = true;
+        TiffEntry& entry = tags[k];
         entry.type = u16(at + 2);
         entry.count = u32(at + 4);
         const unsigned width = entry.type == 3 ? 2 : entry.type == 4 ? 4 : 0;
         if (width == 0)
-            continue;
+            return false;
         entry.values = entry.count * width <= 4 ? at + 8 : u32(at + 8);
         if (!b.Has(entry.values, entry.count * width))
             return false;
-        const unsigned tag = u16(at);
-        for (int k = 0; k < 6; k++)
-            if (tag == wanted[k])
-                tags[k] = entry;
-        if (tag == 273 || tag == 324)
-            offsets = entry;
-        if (tag == 279 || tag == 325)
-            counts = entry;
     }
+    const TiffEntry& offsets = tags[6];
+    const TiffEntry& counts = tags[7];
     auto value = [&](const TiffEntry& entry, unsigned long long k, unsigned long long absent) {
         if (entry.count <= k)
             return absent;

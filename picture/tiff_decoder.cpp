@@ -214,7 +214,9 @@ bool DecodeTiff(const unsigned char* data, std::size_t size, const PixelPickPlan
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-    if (!PictureSizeAllowed(width, height))
+    // Without a codec for its compression libtiff reads no strip, and the conversion would
+    // give a blank picture of the declared size.
+    if (!PictureSizeAllowed(width, height) || !TIFFIsCODECConfigured(Field16(tiff.get(), TIFFTAG_COMPRESSION)))
         return false;
     const wxSize full(static_cast<int>(width), static_cast<int>(height));
     PixelPick pick;

@@ -156,6 +156,38 @@ Bytes HugeGif()
     return gif;
 }
 
+// A 12 x 8 RGB TIFF stored bottom-up in one strip with every byte of its data, under the
+// given compression tag: it goes through libtiff's RGBA conversion.
+Bytes BottomUpTiff(unsigned compression)
+{
+    const unsigned width = 12, height = 8, entries = 10;
+    const uint32_t dataAt = 8 + 2 + 12 * entries + 4, dataBytes = width * height * 3;
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto le16 = [&](unsigned v) { tiff.push_back(v & 255); tiff.push_back(v >> 8); };
+    auto le32 = [&](uint32_t v) { le16(v & 0xFFFF); le16(v >> 16); };
+    le16(entries);
+    auto entry = [&](unsigned tag, unsigned type, uint32_t value) {
+        le16(tag);
+        le16(type);
+        le32(1);
+        le32(value);
+    };
+    entry(256, 3, width);
+    entry(257, 3, height);
+    entry(258, 3, 8);
+    entry(259, 3, compression);
+    entry(262, 3, 2);  // RGB
+    entry(273, 4, dataAt);
+    entry(274, 3, 4);  // bottom-up
+    entry(277, 3, 3);
+    entry(278, 3, height);
+    entry(279, 4, dataBytes);
+    le32(0);
+    for (uint32_t i = 0; i < dataBytes; i++)
+        tiff.push_back(static_cast<unsigned char>(i * 37));
+    return tiff;
+}
+
 Bytes Truncated(Bytes bytes, double fraction)
 {
     bytes.resize(static_cast<size_t>(bytes.size() * fraction));
@@ -225,6 +257,9 @@ TEST_F(PictureLoad, SoundFilesOfEveryFormatLoad)
         EXPECT_EQ(image.GetWidth(), 64) << file.name;
         EXPECT_EQ(image.GetHeight(), 48) << file.name;
     }
+    wxImage bottomUp;
+    EXPECT_TRUE(LoadWholePicture(Write({"bottom-up.tif", BottomUpTiff(1)}), bottomUp));
+    EXPECT_EQ(bottomUp.GetSize(), wxSize(12, 8));
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b)
@@ -366,6 +401,8 @@ TEST_F(PictureLoad, DamagedFilesLoadAsNoPicture)
         {"huge.gif", HugeGif()},
         {"huge.pnm", WithMagic(Bytes(2000, '0'), "P6\n90000 90000\n255\n")},
         {"long-chunk.png", LongChunkPng()},
+        // No codec reads compression 0: not a blank picture of the declared size.
+        {"no-codec.tif", BottomUpTiff(0)},
     };
     struct { const char* ext; Bytes whole; } formats[] = {
         {"png", Encode(gradient, wxBITMAP_TYPE_PNG)},

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,12 +65,18 @@ void PutLE32(std::string& out, uint32_t v)
     PutLE16(out, v >> 16);
 }
 
+struct TiffTag {
+    unsigned tag, type;
+    uint32_t value;
+};
+
 // A little-endian TIFF of 8-bit RGB in `strips` strips of `stripBytes` bytes each, the data
-// right after the directory; `past` moves the last strip that far past the file's end.
+// right after the directory; `past` moves the last strip that far past the file's end;
+// `first` are entries put before the others.
 std::string Tiff(uint32_t width, uint32_t height, unsigned compression, unsigned strips,
-                 uint32_t stripBytes, uint32_t past = 0)
+                 uint32_t stripBytes, uint32_t past = 0, std::vector<TiffTag> first = {})
 {
-    const unsigned entries = 7;
+    const unsigned entries = 7 + static_cast<unsigned>(first.size());
     const uint32_t directoryEnd = 8 + 2 + 12 * entries + 4;
     const uint32_t offsetsAt = directoryEnd, countsAt = offsetsAt + 4 * strips;
     const uint32_t dataAt = strips > 1 ? countsAt + 4 * strips : directoryEnd;
@@ -82,6 +89,8 @@ std::string Tiff(uint32_t width, uint32_t height, unsigned compression, unsigned
         PutLE32(tiff, count);
         PutLE32(tiff, value);
     };
+    for (const TiffTag& t : first)
+        entry(t.tag, t.type, 1, t.value);
     entry(256, 4, 1, width);
     entry(257, 4, 1, height);
     entry(258, 3, 1, 8);
@@ -136,6 +145,10 @@ TEST(PictureCheck, TiffDataMustBeEnoughForItsSize)
         {"packbits, too little", Tiff(100, 100, 32773, 1, 400), false},
         {"a strip past the end", Tiff(10, 10, 1, 5, 60, 1), false},
         {"no strips", Tiff(10, 10, 1, 0, 0), false},
+        // libtiff takes the first of a tag given twice.
+        {"an earlier width is the width", Tiff(1, 10, 1, 1, 30, 0, {{256, 4, 7000}}), false},
+        {"the width given twice alike", Tiff(10, 10, 1, 1, 300, 0, {{256, 3, 10}}), true},
+        {"the width as a byte", Tiff(10, 10, 1, 1, 300, 0, {{256, 1, 10}}), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sound(c.tiff, wxBITMAP_TYPE_TIFF), c.sound) << c.name;

@@ -2,6 +2,7 @@
 
 #include "platform/playback_echo.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_device_close.h"
 #include "platform/wave_clip.h"
 
 #include <SDL.h>
@@ -94,11 +95,12 @@ void SoundClose()
                                                 std::chrono::milliseconds(SdlDeviceLockWaitMs));
         if (!hold.owns_lock())
             return;  // left open: a later close or the next prompt tries again
-        SDL_CloseAudioDevice(device);
+        CloseSdlDevice(device);
         device = 0;
         NotePlaybackCut(MonotonicMicroseconds());
     }
-    if (audioInitialised) {
+    // A close that goes on keeps the subsystem: its quit would wait for that device too.
+    if (audioInitialised && !SdlDeviceClosePending()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioInitialised = false;
     }

@@ -3,6 +3,7 @@
 #include "platform/event_wait.h"
 #include "platform/playback_echo.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_device_close.h"
 #include "platform/sound_stream_module.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ bool DeviceOpens(const PcmAudioFormat& format, int isCapture)
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, isCapture, &spec, nullptr, 0);
     if (device == 0)
         return false;
-    SDL_CloseAudioDevice(device);
+    CloseSdlDevice(device);
     return true;
 }
 
@@ -163,8 +164,9 @@ WaveAudioStream::~WaveAudioStream()
         opening->abandoned = true;
         openRunning = !opening->finished;
     }
-    // An open that still runs keeps the subsystem: SDL must not shut down under it.
-    if (audioInitialised && !openRunning)
+    // An open or a close that still runs keeps the subsystem: SDL must not shut down under
+    // it, and its quit would wait for the closing device too.
+    if (audioInitialised && !openRunning && !SdlDeviceClosePending())
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -260,6 +262,11 @@ bool WaveAudioStream::OpenInput()
     }
     bool waited = false;
     if (!opening) {
+        // The device given up last is still closing: its source delivers nothing yet.
+        if (SdlDeviceClosePending()) {
+            lastError = AudioErrorOpen;
+            return false;
+        }
         if (renewAudio || !audioInitialised) {
             audioInitialised = RenewSdlAudio(audioInitialised);
             renewAudio = false;
@@ -360,7 +367,7 @@ void WaveAudioStream::CloseInput(bool waitForBuffers)
         long slackMs = CloseSlackFactor * QueuedBuffers * bufferMs + CloseSlackMilliseconds;
         WaitDispatchingUntil([this] { return CountQueued() == 0; }, slackMs);
     }
-    SDL_CloseAudioDevice(device);
+    CloseSdlDevice(device);
     device = 0;
     std::lock_guard<std::mutex> lock(ringLock);
     ReleaseBuffers();

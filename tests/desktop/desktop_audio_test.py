@@ -16,6 +16,11 @@ Cases:
   mute        a muted source gives no command; a word right after unmuting is understood
   silent-device  SDL's disk driver on a microphone pipe that nobody writes: the window
               comes up and SIGTERM ends the program within 3 s
+  suspended   the source and the sink suspended (as for a session switched away) while
+              the game listens: past the time after which it gives the silent source up,
+              SIGTERM still ends it
+  resumed     the same, then both resumed: the game records on a new stream within 3 s
+              and a word said is understood
 
 Exit status 77 (skipped) when pulseaudio is not installed or the built-in models do not
 themselves hear the words said."""
@@ -44,6 +49,11 @@ REPLY_SECONDS = 15.0     # a word said until the game's answer (its exit) is don
 QUIET_SECONDS = 12.0     # watched for an answer that must not come
 RETRY_WATCH_SECONDS = 4.0  # retries watched for output
 EXIT_SECONDS = 3.0
+# From a close request to the end: the program may wait up to 2 s for a prompt that plays
+# and up to 0.3 s for each device, and a loaded machine takes the rest past 3 s.
+CLOSE_SECONDS = 6.0
+# Suspended devices deliver nothing: after 2 s of that the game gives its capture up.
+SUSPENDED_SECONDS = 5.0
 # Starts of a word tried: 256 steps of 11 samples span more than the game's capture buffer
 # (2560 samples) and, 11 being prime to the engine's 256-sample frame, fall at every sample
 # of a frame. The server hands the word over at any start, and a take that the models miss
@@ -241,6 +251,22 @@ def run_case(case, pirolda, recognize):
                 return 1
             if not say_right_after_prompt(server, recording, unknown, nem):
                 return 1
+        elif case in ("suspended", "resumed"):
+            before = set(server.capture_streams())
+            server.pactl("suspend-source", "mic", "1")
+            server.pactl("suspend-sink", "spk", "1")
+            time.sleep(SUSPENDED_SECONDS)
+            if case == "suspended":
+                return 0 if ends_on_sigterm(game, CLOSE_SECONDS) else 1
+            server.pactl("suspend-source", "mic", "0")
+            server.pactl("suspend-sink", "spk", "0")
+            took = wait_for(lambda: any(index not in before and pid == game.process.pid
+                                        for index, pid in server.capture_streams().items()),
+                            BACK_SECONDS)
+            print("a new recording stream %s s after the devices resumed" % took)
+            if took is None:
+                print("FAILED: not recording again within %.0f s of the resume" % BACK_SECONDS)
+                return 1
         elif case == "mute":
             server.pactl("set-source-mute", "mic", "1")
             server.say(nem)
@@ -257,6 +283,18 @@ def run_case(case, pirolda, recognize):
             game.close()
         server.close()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def ends_on_sigterm(game, seconds):
+    """SIGTERM ends the game with status 0 within seconds."""
+    asked = time.monotonic()
+    game.process.send_signal(signal.SIGTERM)
+    status = game.wait_exit(seconds)
+    print("exit status %s %.2f s after SIGTERM" % (status, time.monotonic() - asked))
+    if status != 0:
+        print("FAILED: SIGTERM did not end the program within %.0f s" % seconds)
+        return False
+    return True
 
 
 def silent_device(pirolda):
@@ -276,20 +314,13 @@ def silent_device(pirolda):
             print("FAILED: no window")
             return 1
         time.sleep(SETTLE_SECONDS)
-        asked = time.monotonic()
-        game.process.send_signal(signal.SIGTERM)
-        status = game.wait_exit(EXIT_SECONDS)
-        print("exit status %s %.2f s after SIGTERM" % (status, time.monotonic() - asked))
-        if status != 0:
-            print("FAILED: SIGTERM did not end the program within %.0f s" % EXIT_SECONDS)
-            return 1
-        return 0
+        return 0 if ends_on_sigterm(game, EXIT_SECONDS) else 1
     finally:
         game.close()
         shutil.rmtree(work, ignore_errors=True)
 
 
-CASES = ("word", "restart", "late", "echo", "mute", "silent-device")
+CASES = ("word", "restart", "late", "echo", "mute", "suspended", "resumed", "silent-device")
 
 
 def main():

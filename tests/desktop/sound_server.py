@@ -18,6 +18,7 @@ MIC_RATE = 48000          # the pipe source's format: 48 kHz stereo s16le
 MIC_CHANNELS = 2
 MONITOR_RATE = 20000      # what played_prompts reads: 20 kHz stereo s16le
 CHUNK_SECONDS = 0.01      # the feeder writes this much at a time, by default
+CATCH_UP_SECONDS = 0.5    # the most that the feeder makes up for after a late write
 START_SECONDS = 10.0      # a server answers well before this, also on a loaded machine
 
 # The clients' socket opens last: no client finds the server before its devices.
@@ -85,15 +86,21 @@ class SoundServer:
                               text=True, timeout=10)
         return done.stdout if done.returncode == 0 else None
 
-    def capturing_pids(self):
-        """Process ids of the clients that record from a source."""
+    def capture_streams(self):
+        """The server's recording streams: {stream index: process id of its client}."""
         out = self.pactl("list", "source-outputs") or ""
-        pids = set()
+        streams, index = {}, None
         for line in out.splitlines():
             line = line.strip()
-            if line.startswith("application.process.id"):
-                pids.add(int(line.split("=")[1].strip().strip('"')))
-        return pids
+            if line.startswith("Source Output #"):
+                index = int(line.split("#")[1])
+            elif line.startswith("application.process.id") and index is not None:
+                streams[index] = int(line.split("=")[1].strip().strip('"'))
+        return streams
+
+    def capturing_pids(self):
+        """Process ids of the clients that record from a source."""
+        return set(self.capture_streams().values())
 
     # The microphone.
     def start_feeder(self, echo=None, chunk_seconds=CHUNK_SECONDS):
@@ -185,8 +192,10 @@ class Feeder(threading.Thread):
                 continue
             if len(frames) and not len(self.pending):
                 self.ends.append(time.monotonic() + len(frames) / float(MIC_RATE))
-            # Paced by the clock: the pipe source passes on what it reads at once.
-            next_time += self.chunk_seconds
+            # Paced by the clock: the pipe source passes on what it reads at once. A late
+            # write is caught up with, but not a long wait (a suspended source reads
+            # nothing): no microphone delivers the time it was away, in a burst.
+            next_time = max(next_time + self.chunk_seconds, time.monotonic() - CATCH_UP_SECONDS)
             time.sleep(max(0.0, next_time - time.monotonic()))
         if pipe is not None:
             os.close(pipe)

@@ -54,6 +54,8 @@ EXIT_SECONDS = 3.0
 CLOSE_SECONDS = 6.0
 # Suspended devices deliver nothing: after 2 s of that the game gives its capture up.
 SUSPENDED_SECONDS = 5.0
+# More than the game's watch of its capture (1 s), which gives a silent stream up.
+STEADY_SECONDS = 1.5
 # Starts of a word tried: 256 steps of 11 samples span more than the game's capture buffer
 # (2560 samples) and, 11 being prime to the engine's 256-sample frame, fall at every sample
 # of a frame. The server hands the word over at any start, and a take that the models miss
@@ -260,10 +262,8 @@ def run_case(case, pirolda, recognize):
                 return 0 if ends_on_sigterm(game, CLOSE_SECONDS) else 1
             server.pactl("suspend-source", "mic", "0")
             server.pactl("suspend-sink", "spk", "0")
-            took = wait_for(lambda: any(index not in before and pid == game.process.pid
-                                        for index, pid in server.capture_streams().items()),
-                            BACK_SECONDS)
-            print("a new recording stream %s s after the devices resumed" % took)
+            took = records_again(server, game, before)
+            print("recording on a new stream %s s after the devices resumed" % took)
             if took is None:
                 print("FAILED: not recording again within %.0f s of the resume" % BACK_SECONDS)
                 return 1
@@ -283,6 +283,26 @@ def run_case(case, pirolda, recognize):
             game.close()
         server.close()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def records_again(server, game, before):
+    """Seconds until the game records on a stream that it had not before the devices were
+    suspended, or None when not within BACK_SECONDS. The stream must last STEADY_SECONDS
+    more: one opened while they were suspended may still be given up just after."""
+    seen = {}
+
+    def steady():
+        now = time.monotonic()
+        streams = [index for index, pid in server.capture_streams().items()
+                   if pid == game.process.pid and index not in before]
+        for index in list(seen):
+            if index not in streams:
+                del seen[index]
+        for index in streams:
+            seen.setdefault(index, now)
+        return any(now - since >= STEADY_SECONDS for since in seen.values())
+    took = wait_for(steady, BACK_SECONDS + STEADY_SECONDS)
+    return None if took is None else took - STEADY_SECONDS
 
 
 def ends_on_sigterm(game, seconds):

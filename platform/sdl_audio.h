@@ -20,8 +20,8 @@ bool RenewSdlAudio(bool held);
 void NoteSdlAudioDeviceOpened();
 
 // SDL gives out device slots without a lock: opens and closes that may run at once on two
-// threads (the capture device opens on a thread of its own) take this lock. An open that
-// never returns keeps it, so the GUI thread only tries it for SdlDeviceLockWaitMs.
+// threads (devices open on threads of their own) take this lock. An open that never
+// returns keeps it, so the GUI thread only tries it for SdlDeviceLockWaitMs.
 std::timed_mutex& SdlDeviceLock();
 const int SdlDeviceLockWaitMs = 100;
 

@@ -3,11 +3,13 @@
 #include "platform/playback_echo.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_device_close.h"
+#include "platform/sdl_device_open.h"
 #include "platform/wave_clip.h"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -15,9 +17,14 @@ namespace {
 // 512 frames at 20 kHz: a device buffer of 26 ms, so a cut-off clip stops almost at once.
 const Uint16 DeviceBufferFrames = 512;
 
+// A prompt waits this long for the device it asked to open (a sound server opens one in
+// some milliseconds); an open that takes longer serves a later prompt.
+const long OpenPatienceMilliseconds = 1000;
+
 bool audioInitialised = false;
 SDL_AudioDeviceID device = 0;
 SDL_AudioSpec deviceSpec;
+std::shared_ptr<SdlDeviceOpening> opening;  // an open still running, or none
 
 int OpenDevice()
 {
@@ -31,19 +38,27 @@ int OpenDevice()
             return SoundErrorNoDevice;
         audioInitialised = true;
     }
-    SDL_AudioSpec wanted;
-    SDL_zero(wanted);
-    wanted.freq = SoundOutputRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = SoundOutputChannels;
-    wanted.samples = DeviceBufferFrames;
-    // Busy with an open elsewhere (or stuck in one): nothing is played and nothing waits.
-    std::unique_lock<std::timed_mutex> hold(SdlDeviceLock(),
-                                            std::chrono::milliseconds(SdlDeviceLockWaitMs));
-    if (!hold.owns_lock())
+    bool waited = false;
+    if (!opening) {
+        SDL_AudioSpec wanted;
+        SDL_zero(wanted);
+        wanted.freq = SoundOutputRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = SoundOutputChannels;
+        wanted.samples = DeviceBufferFrames;
+        // No changes allowed: SDL converts to whatever the hardware takes.
+        opening = SdlDeviceOpening::Start(0, wanted);
+        if (!opening)
+            return SoundErrorNoDevice;
+        waited = true;
+    }
+    // Only the prompt that asked for the open waits for it (a server that hangs, or an
+    // open elsewhere that never ends, holds it); later ones look.
+    if (!opening->WaitFinished(waited ? OpenPatienceMilliseconds : 0))
         return SoundErrorNoDevice;
-    // No changes allowed: SDL converts to whatever the hardware takes.
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &deviceSpec, 0);
+    device = opening->Device();
+    deviceSpec = opening->Obtained();
+    opening.reset();
     if (device == 0)
         return SoundErrorNoDevice;
     NoteSdlAudioDeviceOpened();
@@ -99,8 +114,11 @@ void SoundClose()
         device = 0;
         NotePlaybackCut(MonotonicMicroseconds());
     }
-    // A close that goes on keeps the subsystem: its quit would wait for that device too.
-    if (audioInitialised && !SdlDeviceClosePending()) {
+    // An open or a close that goes on keeps the subsystem: SDL must not shut down under
+    // the open, and its quit would wait for the closing device too.
+    const bool openRunning = opening && opening->Abandon();
+    opening.reset();
+    if (audioInitialised && !openRunning && !SdlDeviceClosePending()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioInitialised = false;
     }

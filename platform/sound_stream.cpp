@@ -4,10 +4,10 @@
 #include "platform/playback_echo.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_device_close.h"
+#include "platform/sdl_device_open.h"
 #include "platform/sound_stream_module.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <memory>
@@ -71,46 +71,6 @@ bool DeviceOpens(const PcmAudioFormat& format, int isCapture)
 
 }
 
-// An input device's open on a thread of its own, shared by that thread and the stream.
-// The device opens paused: its callback does not run before the stream takes it over.
-struct InputOpening {
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    bool abandoned = false;  // the stream is gone: the thread closes what it opened
-    SDL_AudioDeviceID device = 0;
-};
-
-namespace {
-
-// What the opening thread is handed; it owns this and deletes it.
-struct InputOpeningRequest {
-    std::shared_ptr<InputOpening> opening;
-    SDL_AudioSpec spec;
-};
-
-// An SDL thread, not a plain one: SDL frees the thread's own error text and other
-// thread-local data only when a thread it made ends.
-int OpenInputDevice(void* data)
-{
-    const std::unique_ptr<InputOpeningRequest> request(static_cast<InputOpeningRequest*>(data));
-    InputOpening* opening = request->opening.get();
-    std::lock_guard<std::timed_mutex> device(SdlDeviceLock());
-    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 1, &request->spec, nullptr, 0);
-    std::lock_guard<std::mutex> hold(opening->lock);
-    if (opening->abandoned) {
-        if (opened != 0)
-            SDL_CloseAudioDevice(opened);
-        return 0;
-    }
-    opening->device = opened;
-    opening->finished = true;
-    opening->done.notify_all();
-    return 0;
-}
-
-}
-
 PcmAudioFormat::PcmAudioFormat()
     : sampleRate(DefaultSampleRate), bitsPerSample(DefaultBits), channels(DefaultChannels),
       isSigned(true), littleEndian(true)
@@ -156,14 +116,7 @@ WaveAudioStream::~WaveAudioStream()
     if (IsInputOpen())
         CloseInput(true);
     UnregisterSoundStream(messageHandler.get());
-    bool openRunning = false;
-    if (opening) {
-        std::lock_guard<std::mutex> hold(opening->lock);
-        if (opening->finished && opening->device != 0)
-            SDL_CloseAudioDevice(opening->device);
-        opening->abandoned = true;
-        openRunning = !opening->finished;
-    }
+    const bool openRunning = opening && opening->Abandon();
     // An open or a close that still runs keeps the subsystem: SDL must not shut down under
     // it, and its quit would wait for the closing device too.
     if (audioInitialised && !openRunning && !SdlDeviceClosePending())
@@ -276,32 +229,19 @@ bool WaveAudioStream::OpenInput()
             renewAudio = true;
             return false;
         }
-        opening = std::make_shared<InputOpening>();
-        InputOpeningRequest* request =
-            new InputOpeningRequest{opening, SpecOf(format, bytes, DeviceCallback, this)};
-        SDL_Thread* thread = SDL_CreateThread(OpenInputDevice, "pirolda-open", request);
-        if (thread == nullptr) {
-            delete request;
-            opening.reset();
+        opening = SdlDeviceOpening::Start(1, SpecOf(format, bytes, DeviceCallback, this));
+        if (!opening) {
             lastError = AudioErrorOpen;
             return false;
         }
-        SDL_DetachThread(thread);
         waited = true;
     }
-    SDL_AudioDeviceID opened = 0;
-    {
-        std::unique_lock<std::mutex> hold(opening->lock);
-        // Only the start that asked for the open waits for it; later ones look.
-        if (waited)
-            opening->done.wait_for(hold, std::chrono::milliseconds(OpenPatienceMilliseconds),
-                                   [this] { return opening->finished; });
-        if (!opening->finished) {
-            lastError = AudioErrorOpen;
-            return false;
-        }
-        opened = opening->device;
+    // Only the start that asked for the open waits for it; later ones look.
+    if (!opening->WaitFinished(waited ? OpenPatienceMilliseconds : 0)) {
+        lastError = AudioErrorOpen;
+        return false;
     }
+    const SDL_AudioDeviceID opened = opening->Device();
     opening.reset();
     if (opened == 0) {
         lastError = AudioErrorOpen;

@@ -11,8 +11,8 @@
 
 #include <SDL.h>
 
+class SdlDeviceOpening;
 class StreamMessageHandler;
-struct InputOpening;
 
 // The direction of a capture transfer, the only one these streams support.
 const int AudioInput = 1;
@@ -129,7 +129,7 @@ private:
     bool renewAudio;  // the last open failed or input was lost: choose SDL's driver again
     PcmAudioFormat format;
     SDL_AudioDeviceID device;  // 0 while input is closed
-    std::shared_ptr<InputOpening> opening;  // an open still running, or none
+    std::shared_ptr<SdlDeviceOpening> opening;  // an open still running, or none
 
     // Guards what follows; the device thread, the GUI thread and the reader share it.
     std::mutex ringLock;

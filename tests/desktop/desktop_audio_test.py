@@ -21,6 +21,8 @@ Cases:
               SIGTERM still ends it
   resumed     the same, then both resumed: the game records on a new stream within 3 s
               and a word said is understood
+  frozen      the server hangs while the game listens, and a key asks for the game's
+              first prompt: SIGTERM still ends it
 
 Exit status 77 (skipped) when pulseaudio is not installed or the built-in models do not
 themselves hear the words said."""
@@ -267,6 +269,12 @@ def run_case(case, pirolda, recognize):
             if took is None:
                 print("FAILED: not recording again within %.0f s of the resume" % BACK_SECONDS)
                 return 1
+        elif case == "frozen":
+            server.freeze()
+            # Not a command of the terms page: the game answers with its first prompt.
+            subprocess.run(["xdotool", "key", "k"], check=True)
+            time.sleep(SUSPENDED_SECONDS)
+            return 0 if ends_on_sigterm(game, CLOSE_SECONDS) else 1
         elif case == "mute":
             server.pactl("set-source-mute", "mic", "1")
             server.say(nem)
@@ -340,7 +348,8 @@ def silent_device(pirolda):
         shutil.rmtree(work, ignore_errors=True)
 
 
-CASES = ("word", "restart", "late", "echo", "mute", "suspended", "resumed", "silent-device")
+CASES = ("word", "restart", "late", "echo", "mute", "suspended", "resumed", "frozen",
+         "silent-device")
 
 
 def main():

@@ -75,6 +75,10 @@ class SoundServer:
             time.sleep(0.05)
         raise RuntimeError("the sound server did not start")
 
+    def freeze(self):
+        """Stops the server's process where it is: a server that hangs answers nothing."""
+        self.daemon.send_signal(signal.SIGSTOP)
+
     def kill(self):
         if self.daemon is not None:
             self.daemon.send_signal(signal.SIGKILL)

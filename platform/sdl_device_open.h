@@ -18,7 +18,7 @@ public:
     static std::shared_ptr<SdlDeviceOpening> Start(int isCapture, const SDL_AudioSpec& wanted);
 
     // Waits at most milliseconds for the open to end; true when it has. The device is then
-    // what it opened (0 when the open failed), with the spec that SDL gave it.
+    // what it opened (0 when the open failed), in the format that SDL gave it.
     bool WaitFinished(long milliseconds);
     SDL_AudioDeviceID Device();
     SDL_AudioSpec Obtained();

@@ -1,5 +1,7 @@
 #include "platform/sdl_audio.h"
 
+#include "platform/sdl_device_close.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -42,6 +44,14 @@ bool InitSdlAudio()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+bool QuitSdlAudio()
+{
+    if (SdlDeviceClosePending())
+        return false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
 }
 
 bool RenewSdlAudio(bool held)

@@ -5,8 +5,12 @@
 
 // Starts (or counts one more user of) SDL's audio subsystem without SDL's own SIGINT and
 // SIGTERM handlers: the application handles those signals itself. True on success; each
-// success is paired with SDL_QuitSubSystem(SDL_INIT_AUDIO).
+// success is paired with QuitSdlAudio.
 bool InitSdlAudio();
+
+// Gives up one hold on the subsystem, unless a device close still runs (SdlDeviceClosePending):
+// SDL's quit would wait for that device too, so the hold is kept. True when it was given up.
+bool QuitSdlAudio();
 
 // Gives up the caller's hold on the subsystem (when held is true) and takes a new one, so
 // that SDL chooses its driver again once no other user holds it: a sound server that

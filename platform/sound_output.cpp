@@ -114,12 +114,9 @@ void SoundClose()
         device = 0;
         NotePlaybackCut(MonotonicMicroseconds());
     }
-    // An open or a close that goes on keeps the subsystem: SDL must not shut down under
-    // the open, and its quit would wait for the closing device too.
+    // An open that goes on keeps the subsystem: SDL must not shut down under it.
     const bool openRunning = opening && opening->Abandon();
     opening.reset();
-    if (audioInitialised && !openRunning && !SdlDeviceClosePending()) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioInitialised && !openRunning && QuitSdlAudio())
         audioInitialised = false;
-    }
 }

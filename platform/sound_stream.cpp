@@ -117,10 +117,9 @@ WaveAudioStream::~WaveAudioStream()
         CloseInput(true);
     UnregisterSoundStream(messageHandler.get());
     const bool openRunning = opening && opening->Abandon();
-    // An open or a close that still runs keeps the subsystem: SDL must not shut down under
-    // it, and its quit would wait for the closing device too.
-    if (audioInitialised && !openRunning && !SdlDeviceClosePending())
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // An open that still runs keeps the subsystem: SDL must not shut down under it.
+    if (audioInitialised && !openRunning)
+        QuitSdlAudio();
 }
 
 void WaveAudioStream::Probe()

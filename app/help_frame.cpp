@@ -12,15 +12,13 @@ namespace {
 // (and GTK reports it), so the page keeps its size until the frame has room for it.
 const int MinPageSide = 50;
 
-// The words a key types in the help window, or 0: Enter (either key), Esc and R hide it, F
-// and L turn a page as "föl" and "le" do; the page's own keys scroll it by lines.
-int KeyWord(int keyCode)
+// The keys that hide the help window: Enter (either key), Esc and R. Every other key is
+// the page's own (its arrow and page keys scroll it).
+bool IsHideKey(int keyCode)
 {
     switch (keyCode) {
-    case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_ESCAPE: case 'R': return CmdOk;
-    case 'F': return CmdUp;
-    case 'L': return CmdDown;
-    default: return 0;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_ESCAPE: case 'R': return true;
+    default: return false;
     }
 }
 
@@ -53,7 +51,7 @@ HelpHtmlWindow::HelpHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void HelpHtmlWindow::OnKeyDown(wxKeyEvent& event)
 {
-    if (KeyWord(event.GetKeyCode()) != 0)
+    if (IsHideKey(event.GetKeyCode()))
         GetParent()->GetEventHandler()->AddPendingEvent(event);
     else
         event.Skip();
@@ -135,9 +133,8 @@ void HelpFrame::OnClose(wxCloseEvent& event)
 
 void HelpFrame::OnKeyDown(wxKeyEvent& event)
 {
-    const int word = KeyWord(event.GetKeyCode());
-    if (word != 0)
-        OnSpokenCommand(CmdTyped | word);
+    if (IsHideKey(event.GetKeyCode()))
+        Close(false);
     else
         event.Skip();
 }

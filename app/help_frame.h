@@ -4,8 +4,8 @@
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
 
-// The page of the help window; passes the keys that stand for words (Enter, Esc, R, F and L)
-// on to its frame.
+// The page of the help window; passes the keys that hide it (Enter, Esc and R) on to its
+// frame.
 class HelpHtmlWindow : public wxHtmlWindow {
 public:
     HelpHtmlWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -24,7 +24,7 @@ public:
     ~HelpFrame() override;
 
     bool IsHelpActive() const;
-    // A word code, spoken or typed: "rendben" hides the window, "föl" and "le" turn a page.
+    // A spoken word code: "rendben" hides the window, "föl" and "le" turn a page.
     void OnSpokenCommand(int command);
     void PageDown();
     void PageUp();

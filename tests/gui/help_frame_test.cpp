@@ -149,24 +149,29 @@ TEST_F(HelpWindow, OtherKeysScrollThePage)
     EXPECT_EQ(gameKeys, 0);
 }
 
-// F and L stand for "föl" and "le": each turns one page, as the spoken words do.
-TEST_F(HelpWindow, FAndLTurnPagesAsTheSpokenWordsDo)
+// Letters other than R do nothing in the help window, F and L among them: the page stays
+// where it is, the window stays open and the game gets none of them.
+TEST_F(HelpWindow, OtherLettersDoNothing)
 {
+    int arrived = 0;
+    html->Bind(wxEVT_KEY_DOWN, [&arrived](wxKeyEvent& event) {
+        ++arrived;
+        event.Skip();
+    });
     Open();
     help->PageDown();
-    const int onePage = ViewY();
-    help->PageUp();
-    ASSERT_GT(onePage, 0);
-    ASSERT_EQ(ViewY(), 0);
+    const int y = ViewY();
+    ASSERT_GT(y, 0);
     wxUIActionSimulator sim;
-    sim.Char('l');
-    EXPECT_TRUE(PumpUntil([&] { return ViewY() == onePage; }, 3000)) << ViewY();
-    sim.Char('l');
-    EXPECT_TRUE(PumpUntil([&] { return ViewY() == 2 * onePage; }, 3000)) << ViewY();
-    sim.Char('f');
-    EXPECT_TRUE(PumpUntil([&] { return ViewY() == onePage; }, 3000)) << ViewY();
-    PumpEvents(100);
-    EXPECT_TRUE(help->IsShown());
+    for (int key : {'f', 'l', 'j', 'b', 's', 'n'}) {
+        SCOPED_TRACE(static_cast<char>(key));
+        const int before = arrived;
+        sim.Char(key);
+        ASSERT_TRUE(PumpUntil([&] { return arrived > before; }, 3000));
+        PumpEvents(200);
+        EXPECT_TRUE(help->IsShown());
+        EXPECT_EQ(ViewY(), y);
+    }
     EXPECT_EQ(gameKeys, 0);
 }
 
@@ -289,8 +294,11 @@ TEST_F(HelpWindow, SaysWhatTheGameDoes)
     // The sensitivity keys on both keyboards.
     EXPECT_FALSE(has("számbillentyűzet <b>"));
     EXPECT_TRUE(has("a számbillentyűzeten és a fő billentyűzeten is"));
-    // The letters that work inside the help window.
-    EXPECT_TRUE(has("A súgó ablakában az F és az L lapoz"));
+    // The keys of the help window: R, Enter and Esc hide it, the page keys scroll it; no
+    // letter turns its pages.
+    EXPECT_FALSE(has("az F és az L lapoz"));
+    EXPECT_TRUE(has("A súgó ablakában az R, az Enter és az Esc bezárja az ablakot, a többi betű ott nem működik"));
+    EXPECT_TRUE(has("a nyilakkal és a lapozóbillentyűkkel"));
     // "új játék" asks first only while the tiles are being moved: before the shuffle and
     // after a win it goes back to the list at once, and in the list it does nothing.
     EXPECT_FALSE(has("bármikor elölről kezdheted"));

@@ -1,6 +1,6 @@
 // The help window inside the real program: opened by F1, S and the dispatcher's CmdHelp
-// without moving or resizing the main window, and hidden by its own keys, which never
-// reach the main frame's key map.
+// without moving or resizing the main window, and hidden by its own keys (R, Enter, Esc),
+// which never reach the main frame's key map; F and L do nothing there.
 #include "app/commands.h"
 #include "app/help_frame.h"
 #include "app/main_frame.h"
@@ -56,6 +56,18 @@ TEST(HelpFromMainFrame, OpensWithoutMovingTheGameAndItsKeysStayInside)
         {"spoken CmdHelp", 0, CmdSpoken | CmdHelp},
     };
     const int hideKeys[] = {'r', WXK_RETURN, WXK_ESCAPE, 'r'};
+    wxHtmlWindow* page = wxDynamicCast(wxWindow::FindWindowByName(wxS("htmlWindow"), help), wxHtmlWindow);
+    ASSERT_NE(page, nullptr);
+    int arrived = 0;
+    page->Bind(wxEVT_KEY_DOWN, [&arrived](wxKeyEvent& event) {
+        ++arrived;
+        event.Skip();
+    });
+    const auto pageTop = [page] {
+        int x = 0, y = 0;
+        page->GetViewStart(&x, &y);
+        return y;
+    };
     for (int i = 0; i < 4; ++i) {
         const Opener& open = openers[i];
         SCOPED_TRACE(open.name);
@@ -75,11 +87,25 @@ TEST(HelpFromMainFrame, OpensWithoutMovingTheGameAndItsKeysStayInside)
         EXPECT_EQ(game->GetRect(), gameRect);
         EXPECT_EQ(game->GetClientSize(), gameClient);
 
+        // The letters of "föl" and "le" neither turn the page nor reach the game.
+        help->PageDown();
+        const int top = pageTop();
+        ASSERT_GT(top, 0);
+        for (int key : {'f', 'l'}) {
+            const int before = arrived;
+            sim.Char(key);
+            ASSERT_TRUE(PumpUntil([&] { return arrived > before; }, 3000));
+            PumpEvents(200);
+            EXPECT_TRUE(help->IsShown());
+            EXPECT_EQ(pageTop(), top) << static_cast<char>(key);
+        }
+
         sim.Char(hideKeys[i]);
         EXPECT_TRUE(PumpUntil([&] { return !help->IsShown(); }, 3000));
         PumpUntil([&] { return !help->IsActive(); }, 1000);
         PumpEvents(100);
         EXPECT_EQ(game->GetRect(), gameRect);
+        EXPECT_EQ(pageTop(), 0);
     }
     EXPECT_TRUE(state.codes.empty());
 

@@ -69,7 +69,7 @@ public:
     bool LoadCellPicture(int i, const wxString& path);
     bool SetCellPicture(int i, const wxString& path);
     // index < 0 cuts the tiles: the view becomes the picture's size rounded down to whole
-    // columns and rows, and the picture is scaled to it keeping its outer rows and columns.
+    // columns and rows, and the picture's pixels beyond it are not shown.
     // index >= 0 makes the cell's thumbnail.
     bool SetPicture(int index, const wxImage& picture, int pictureCols, int pictureRows);
     bool SetCellBitmap(int i, const wxBitmap& source);

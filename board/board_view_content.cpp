@@ -25,30 +25,6 @@ wxBitmap BlankBitmap(int width, int height)
     return bitmap;
 }
 
-// Indices from 0 to count - 1 into `from` pixels, spread evenly and keeping both ends: the
-// first reads 0, the last reads from - 1.
-std::vector<int> EndKeepingIndices(int from, int count)
-{
-    std::vector<int> indices(static_cast<size_t>(count), 0);
-    if (count > 1)
-        for (int i = 0; i < count; i++)
-            indices[static_cast<size_t>(i)] = static_cast<int>(
-                (static_cast<long long>(i) * (from - 1) * 2 + (count - 1)) / (2 * (count - 1)));
-    return indices;
-}
-
-// The picture brought to width x height by nearest neighbour with its edges kept, so that a
-// grid that does not divide it still shows its outer rows and columns.
-wxImage ToGridSize(const wxImage& picture, int width, int height)
-{
-    if (picture.GetWidth() == width && picture.GetHeight() == height)
-        return picture;
-    PixelPick pick;
-    pick.columns = EndKeepingIndices(picture.GetWidth(), width);
-    pick.rows = EndKeepingIndices(picture.GetHeight(), height);
-    return PickPixels(WholePicture(picture), pick);
-}
-
 }
 
 bool BoardView::LoadCellPicture(int i, const wxString& path)
@@ -89,11 +65,9 @@ bool BoardView::SetPicture(int index, const wxImage& picture, int pictureCols, i
             width = width / pictureCols * pictureCols;
         if (pictureRows > 0)
             height = height / pictureRows * pictureRows;
-        const wxImage onGrid = ToGridSize(picture, width, height);
-        if (!onGrid.IsOk())
-            return false;
+        // The picture's last columns and rows that the grid cannot divide are not shown.
         SetViewSize(width, height);
-        wxBitmap whole(onGrid, wxBITMAP_SCREEN_DEPTH);
+        wxBitmap whole(picture, wxBITMAP_SCREEN_DEPTH);
         wxMemoryDC source;
         source.SelectObjectAsSource(whole);
         int tileWidth = TileWidth(), tileHeight = TileHeight();

@@ -9,7 +9,6 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -67,13 +66,6 @@ wxImage CoordinatePicture(int width, int height)
 wxColour CoordinateColour(int x, int y)
 {
     return wxColour(x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255);
-}
-
-// The picture pixel that pixel i of a board `to` pixels long shows when the picture is `from`
-// long: the two ends meet and the pixels between are spread evenly, nearest taken.
-int Spread(int i, int from, int to)
-{
-    return static_cast<int>(std::lround(static_cast<double>(i) * (from - 1) / (to - 1)));
 }
 
 class BoardViewTest : public testing::Test {
@@ -280,13 +272,11 @@ TEST_F(BoardViewTest, TilesAreCutAlongTheGridAndLandInTheirSlots)
         ASSERT_EQ(tile.GetWidth(), 115);
         ASSERT_EQ(tile.GetHeight(), 113);
         int left = 115 * (k % 4), top = 113 * (k / 4);
-        EXPECT_EQ(Pixel(tile, 0, 0), CoordinateColour(Spread(left, 461, 460), Spread(top, 340, 339)));
-        EXPECT_EQ(Pixel(tile, 114, 112),
-                  CoordinateColour(Spread(left + 114, 461, 460), Spread(top + 112, 340, 339)));
+        EXPECT_EQ(Pixel(tile, 0, 0), CoordinateColour(left, top));
+        EXPECT_EQ(Pixel(tile, 114, 112), CoordinateColour(left + 114, top + 112));
     }
-    // The picture's last column and row are the board's: the grid's remainder is spread.
-    EXPECT_EQ(Pixel(view->CellImage(11), 114, 112), CoordinateColour(460, 339));
-    EXPECT_EQ(Pixel(view->CellImage(0), 0, 0), CoordinateColour(0, 0));
+    // What the grid cannot divide is cut off: the picture's last column and row are not shown.
+    EXPECT_EQ(Pixel(view->CellImage(11), 114, 112), CoordinateColour(459, 338));
 
     // Swap cells 0 and 5 between their slots: each slot shows the cell standing in it.
     view->MoveCell(0, 5, true);
@@ -297,8 +287,7 @@ TEST_F(BoardViewTest, TilesAreCutAlongTheGridAndLandInTheirSlots)
     for (int slot = 0; slot < 12; slot++) {
         int cell = slot == 0 ? 5 : slot == 5 ? 0 : slot;
         int x = view->TileLeft(slot) + 20, y = view->TileTop(slot) + 30;
-        wxColour expected = CoordinateColour(Spread(115 * (cell % 4) + 20, 461, 460),
-                                             Spread(113 * (cell / 4) + 30, 340, 339));
+        wxColour expected = CoordinateColour(115 * (cell % 4) + 20, 113 * (cell / 4) + 30);
         EXPECT_EQ(Pixel(buffer, x, y), expected) << "slot " << slot;
         EXPECT_EQ(Pixel(screen, x, y), expected) << "slot " << slot;
     }

@@ -1,24 +1,16 @@
-// On a 1280 x 1024 screen every built-in picture is shown at its natural size: the board's
-// last row and last column on the screen are the picture's own, though the grid of three or
-// four tiles does not divide every picture.
+// On a 1280 x 1024 screen every built-in picture is shown whole at its natural size: the
+// board's last row and last column on the screen are the picture's own (its size divides
+// into its grid, so the cutting into tiles leaves nothing out).
 #include "tests/gui/game_driver.h"
 #include "tests/support/gui_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 namespace {
 
 const char* const BuiltInPictures[] = {"lepke", "norvela", "dompa", "ubra", "tabrovek"};
-
-// The picture pixel that pixel i of a board `to` pixels long shows when the picture is `from`
-// long: the two ends meet and the pixels between are spread evenly, nearest taken.
-int Spread(int i, int from, int to)
-{
-    return to == from ? i : static_cast<int>(std::lround(static_cast<double>(i) * (from - 1) / (to - 1)));
-}
 
 bool SamePixel(const wxImage& a, int ax, int ay, const wxImage& b, int bx, int by)
 {
@@ -43,9 +35,8 @@ TEST(BoardEdges, TheLastRowAndColumnOfEveryBuiltInPictureAreOnTheScreen)
 
         const int w = TheBoardView->GetViewSize().x, h = TheBoardView->GetViewSize().y;
         const int W = picture.GetWidth(), H = picture.GetHeight();
-        // Natural size: only what the grid cannot divide is less.
-        ASSERT_GT(w, W - 4);
-        ASSERT_GT(h, H - 4);
+        ASSERT_EQ(w, W);
+        ASSERT_EQ(h, H);
         const wxPoint origin = TheBoardView->ClientToScreen(wxPoint(0, 0));
         const wxImage screen = GrabScreen();
         ASSERT_TRUE(screen.IsOk());
@@ -53,10 +44,10 @@ TEST(BoardEdges, TheLastRowAndColumnOfEveryBuiltInPictureAreOnTheScreen)
         ASSERT_LE(origin.y + h, screen.GetHeight());
         int wrongInRow = 0, wrongInColumn = 0;
         for (int x = 0; x < w; x++)
-            if (!SamePixel(screen, origin.x + x, origin.y + h - 1, picture, Spread(x, W, w), H - 1))
+            if (!SamePixel(screen, origin.x + x, origin.y + h - 1, picture, x, H - 1))
                 wrongInRow++;
         for (int y = 0; y < h; y++)
-            if (!SamePixel(screen, origin.x + w - 1, origin.y + y, picture, W - 1, Spread(y, H, h)))
+            if (!SamePixel(screen, origin.x + w - 1, origin.y + y, picture, W - 1, y))
                 wrongInColumn++;
         EXPECT_EQ(wrongInRow, 0) << "of " << w << " pixels in the last row (board " << w << "x" << h
                                  << ", picture " << W << "x" << H << ")";

@@ -183,10 +183,27 @@ TEST_F(ArtworkTest, BuiltInPicturesCoverAllThreeShapes)
     EXPECT_EQ(classes, (std::set<int>{-1, 0, 1}));
 }
 
-// On the usual screens the pictures are shown at their own size, neither scaled nor squashed.
+// The board is cut into whole tiles: a grid that does not divide a picture leaves its last
+// columns or rows unseen. Every built-in picture divides into the grid of its shape.
+TEST_F(ArtworkTest, BuiltInPicturesDivideIntoTheirGrid)
+{
+    for (const char* name : BuiltInPictures) {
+        SCOPED_TRACE(name);
+        const wxImage image = Picture(name);
+        ASSERT_TRUE(image.IsOk());
+        const int shape = AspectClass(image);
+        const int cols = shape < 0 ? 3 : 4;
+        const int rows = shape > 0 ? 3 : 4;
+        EXPECT_EQ(image.GetWidth() % cols, 0) << image.GetWidth() << " across " << cols << " columns";
+        EXPECT_EQ(image.GetHeight() % rows, 0) << image.GetHeight() << " down " << rows << " rows";
+    }
+}
+
+// On the usual screens, from 768 pixels high, the pictures are shown at their own size:
+// neither scaled nor cut.
 TEST_F(ArtworkTest, BuiltInPicturesNeedNoFittingOnCommonScreens)
 {
-    const int screens[][2] = {{1280, 1024}, {1920, 1080}};
+    const int screens[][2] = {{1024, 768}, {1366, 768}, {1280, 1024}, {1920, 1080}};
     for (const char* name : BuiltInPictures)
         for (const auto& screen : screens) {
             SCOPED_TRACE(name);

@@ -4,7 +4,10 @@ import sys
 
 from svgkit import Svg, bird, cloud, grass, mix, pine, round_tree
 
+# Drawn on W x H; the bitmap, SIZE, is the drawing scaled to whole tiles of its 3 x 4 grid
+# that a screen 768 pixels high shows at their own size.
 W, H = 600, 820
+SIZE = 468, 640
 SCHEMES = [("#e8302a", "#ffd23a"), ("#2a7ae8", "#ffffff"), ("#7a3ad0", "#ff9a2a"), ("#18a868", "#fff05a"),
            ("#ff5aa0", "#5ad0ff"), ("#ff7a1a", "#2a3aa0"), ("#d02060", "#ffe0f0"), ("#ffd000", "#e02a2a"),
            ("#30c0c0", "#ff6060")]
@@ -151,7 +154,7 @@ def main():
     for (x, y, r, s) in near:
         balloon(svg, x, y, r, SCHEMES[s], gores=10 if r > 40 else 8)
     svg.grain()
-    sys.stdout.write(svg.text())
+    sys.stdout.write(svg.text(SIZE))
 
 
 if __name__ == "__main__":

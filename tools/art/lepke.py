@@ -4,7 +4,10 @@ import sys
 
 from svgkit import Svg, bird, cloud, flower, grass, mix, round_tree
 
+# Drawn on W x H; the bitmap, SIZE, is the drawing scaled to whole tiles of its 4 x 4 grid
+# that a screen 768 pixels high shows at their own size.
 W, H = 780, 720
+SIZE = 692, 640
 
 
 def bezier_points(p, n):
@@ -186,7 +189,7 @@ def main():
     small_butterfly(svg, 690, 470, 1.1, "#ffe040", 25)
     small_butterfly(svg, 640, 620, 0.9, "#ff70c0", -10)
     svg.grain()
-    sys.stdout.write(svg.text())
+    sys.stdout.write(svg.text(SIZE))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,10 @@ import sys
 
 from svgkit import Svg, bird, cloud, mix, pine, round_tree, waves
 
+# Drawn on W x H; the bitmap, SIZE, is the drawing scaled to whole tiles of its 4 x 3 grid
+# that a screen 768 pixels high shows at their own size.
 W, H = 900, 620
+SIZE = 900, 618
 WALLS = ["#f6d04d", "#f28b4a", "#e8584f", "#f4efe3", "#8fd0e6", "#f7a6b8", "#b7e07a", "#f3c38f", "#c9b3ef"]
 ROOFS = ["#c8452c", "#b23a24", "#d9622f", "#8e3b2a"]
 
@@ -165,7 +168,7 @@ def main():
                                         (860, 600, 0.8, "#ff8a30", None, False)]:
         boat(svg, x, y, s, hull, sail, flip)
     svg.grain()
-    sys.stdout.write(svg.text())
+    sys.stdout.write(svg.text(SIZE))
 
 
 if __name__ == "__main__":

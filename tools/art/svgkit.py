@@ -57,10 +57,19 @@ class Svg:
         self.add('<rect width="%d" height="%d" fill="#808080" filter="url(#grain)" opacity="%g" '
                  'style="mix-blend-mode:overlay"/>' % (self.width, self.height, opacity))
 
-    def text(self):
-        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+    def text(self, size=None):
+        """The SVG document, size (width, height) pixels large: the drawing scaled to it,
+        its middle kept where the two shapes differ."""
+        out_w, out_h = size or (self.width, self.height)
+        view_w, view_h = float(self.width), float(self.height)
+        if view_w * out_h > view_h * out_w:
+            view_w = view_h * out_w / out_h
+        else:
+            view_h = view_w * out_h / out_w
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="%g %g %g %g">\n'
                 '<defs>%s</defs>\n%s\n</svg>\n'
-                % (self.width, self.height, self.width, self.height, "\n".join(self.defs), "\n".join(self.body)))
+                % (out_w, out_h, (self.width - view_w) / 2, (self.height - view_h) / 2, view_w, view_h,
+                   "\n".join(self.defs), "\n".join(self.body)))
 
 
 def jitter(rnd, v, amount):

@@ -3,7 +3,10 @@ import sys
 
 from svgkit import Svg, bird, cloud, flower, grass, mix, pine, waves
 
+# Drawn on W x H; the bitmap, SIZE, is the drawing scaled to whole tiles of its 4 x 3 grid
+# that a screen 768 pixels high shows at their own size.
 W, H = 880, 640
+SIZE = 880, 639
 LAKE = 392
 
 
@@ -161,7 +164,7 @@ def main():
         svg.add('<rect x="%d" y="520" width="6" height="44" fill="#a07040" stroke="#5a3010"/>' % x)
     svg.add('<path d="M 796 532 L 880 528 M 796 550 L 880 546" stroke="#a07040" stroke-width="5"/>')
     svg.grain()
-    sys.stdout.write(svg.text())
+    sys.stdout.write(svg.text(SIZE))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,10 @@ import sys
 
 from svgkit import Svg, bird, cloud, mix, waves
 
+# Drawn on W x H; the bitmap, SIZE, is the drawing scaled to whole tiles of its 3 x 4 grid
+# that a screen 768 pixels high shows at their own size.
 W, H = 640, 830
+SIZE = 492, 640
 
 
 def sail(svg, x, top, w, h, bulge):
@@ -149,7 +152,7 @@ def main():
     dolphin(svg, 540, 790, 1.0, 15)
     svg.add('<path d="M 70 800 q 25 -16 50 0 q 25 16 50 0" fill="none" stroke="#ffffff" stroke-width="3" opacity="0.8"/>')
     svg.grain()
-    sys.stdout.write(svg.text())
+    sys.stdout.write(svg.text(SIZE))
 
 
 if __name__ == "__main__":

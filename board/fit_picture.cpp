@@ -9,11 +9,13 @@ namespace {
 const int MinPictureWidth = 460;
 // Smallest height-to-width ratio kept; flatter pictures are stretched to it.
 const float MinHeightRatio = 0.3f;
+// A fitted picture has at least a pixel for each column and row of the largest grid.
+const int MinFittedSide = 4;
 // Ratios within this of 1 (either way) count as nearly square.
 const float SquareRatioLimit = 0.8f;
 
 // The sizes a picture passes through while it is fitted: its own, then one per scaling step
-// (the width step, the stretch to the smallest ratio, the squash to the display's height).
+// (the width step, the stretch to the smallest ratio, the shrink to the display's height).
 struct FitSteps {
     wxSize sizes[4];
     int count = 0;
@@ -54,12 +56,16 @@ bool PlanFit(const wxSize& size, int displayWidth, int displayHeight, FitSteps& 
         steps.Add(width, height);
     }
 
-    if (height > displayHeight - DisplayHeightReserve) {
-        if (!Dimension(displayHeight - DisplayHeightReserve, height))
+    // Too tall: scaled whole, by the exact ratio of the room to the height, so that it keeps
+    // its shape; the height becomes the room itself.
+    const int room = displayHeight - DisplayHeightReserve;
+    if (height > room) {
+        if (!Dimension(static_cast<double>(static_cast<long long>(width) * room / height), width) ||
+            !Dimension(room, height))
             return false;
         steps.Add(width, height);
     }
-    return true;
+    return width >= MinFittedSide && height >= MinFittedSide;
 }
 
 }

@@ -11,10 +11,11 @@ const int DisplayHeightReserve = 110;
 
 // The fitting of a picture of the given size to suit the board on a display of the given
 // size, as one pick: widened to the board's narrowest, narrowed to the display's width,
-// stretched to the flattest ratio kept and squashed to the display's height, as needed,
+// stretched to the flattest ratio kept and shrunk whole to the display's height, as needed,
 // every pixel taken from where the steps' nearest-neighbour scales, one after the other,
-// would have taken it. False for a size without width or height and one that a step would
-// leave without a pixel (or with more than an int can count).
+// would have taken it. False for a size without width or height, one that a step would
+// leave without a pixel (or with more than an int can count) and one that ends with fewer
+// pixels across or down than the largest grid has tiles.
 bool FittedPick(const wxSize& size, int displayWidth, int displayHeight, PixelPick& pick);
 
 // Loads a picture file or resource (LoadPickedPicture) fitted to a display of the given

@@ -26,7 +26,8 @@ protected:
         char dir[] = "/tmp/pirolda-odd-XXXXXX";
         Dir = wxString::FromAscii(mkdtemp(dir));
         const struct { const char* name; int width, height; } pictures[] = {
-            {"tall.png", 1, 2000}, {"taller.png", 1, 5000}, {"flat.png", 20000, 1}};
+            {"tall.png", 10, 2000}, {"taller.png", 30, 5000}, {"thread.png", 1, 2000},
+            {"flat.png", 20000, 1}};
         for (const auto& p : pictures) {
             wxImage image(p.width, p.height);
             image.SetRGB(wxRect(0, 0, p.width, p.height), 30, 90, 160);
@@ -64,14 +65,14 @@ std::unique_ptr<Game> OddPicturesGameTest::TheGame;
 
 }
 
-TEST_F(OddPicturesGameTest, OnePixelWidePicturesGiveABoardOfTiles)
+TEST_F(OddPicturesGameTest, VeryThinPicturesGiveABoardOfTiles)
 {
     for (const char* name : {"tall.png", "taller.png"}) {
         SCOPED_TRACE(name);
         Choose(name);
         ASSERT_TRUE(TheGame->WaitMessage("Kezdődhet a játék?"));
-        // 460 x 914 cut into 3 columns of 4 rows.
-        EXPECT_EQ(TheBoardView->GetViewSize(), wxSize(459, 912));
+        // Shrunk whole to 914 high, 4 or 5 pixels wide, cut into 3 columns of 4 rows.
+        EXPECT_EQ(TheBoardView->GetViewSize(), wxSize(3, 912));
         for (int t = 0; t < 12; t++) {
             EXPECT_TRUE(TheBoardView->CellHasImage(t)) << t;
             EXPECT_EQ(TheBoardView->GetCellSlot(t), t);
@@ -81,12 +82,16 @@ TEST_F(OddPicturesGameTest, OnePixelWidePicturesGiveABoardOfTiles)
     }
 }
 
-TEST_F(OddPicturesGameTest, APictureTooFlatToFitLeavesTheChoiceOpen)
+// Too flat for a row, or too thin for a column once shrunk to the screen's height.
+TEST_F(OddPicturesGameTest, APictureTooThinToFitLeavesTheChoiceOpen)
 {
-    const wxSize before = TheBoardView->GetViewSize();
-    Choose("flat.png");
-    RunFor(300);
-    EXPECT_EQ(TheGame->Current(), TheGame->frame->pictureChoiceState);
-    EXPECT_EQ(TheGame->Message(), U("Válassz egy képet!"));
-    EXPECT_EQ(TheBoardView->GetViewSize(), before);
+    for (const char* name : {"flat.png", "thread.png"}) {
+        SCOPED_TRACE(name);
+        const wxSize before = TheBoardView->GetViewSize();
+        Choose(name);
+        RunFor(300);
+        EXPECT_EQ(TheGame->Current(), TheGame->frame->pictureChoiceState);
+        EXPECT_EQ(TheGame->Message(), U("Válassz egy képet!"));
+        EXPECT_EQ(TheBoardView->GetViewSize(), before);
+    }
 }

@@ -199,18 +199,21 @@ TEST_F(PictureFilesTest, AJpegPictureForTheGameHasTheFittedSizeAndNearlyItsPixel
 // Thin pictures are fitted in one scale or refused, and a refusal leaves the picture alone.
 TEST_F(PictureFilesTest, ThinPicturesAreFittedOrRefused)
 {
-    const struct { int width, height; bool fits; } cases[] = {
-        {1, 2000, true}, {1, 5000, true}, {20000, 1, false}};
+    // Enlarged to 460 wide, then shrunk whole to 914 high: 10 x 2000 keeps 4 columns,
+    // 30 x 5000 keeps 5; one pixel wide keeps none, and 20000 x 1 no row.
+    const struct { int width, height, fittedWidth; } cases[] = {
+        {10, 2000, 4}, {30, 5000, 5}, {1, 2000, 0}, {1, 5000, 0}, {20000, 1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         wxImage thin(c.width, c.height);
         thin.SetRGB(wxRect(0, 0, c.width, c.height), 90, 140, 30);
         const wxString path = Save(thin, "thin.png", wxBITMAP_TYPE_PNG);
         wxImage picture(7, 7);
-        EXPECT_EQ(LoadFittedPicture(path, 1280, 1024, picture), c.fits);
-        EXPECT_EQ(picture.GetSize(), c.fits ? wxSize(460, 914) : wxSize(7, 7));
-        if (c.fits) {
-            EXPECT_EQ(Pixel(picture, 459, 913), Rgb(90, 140, 30));
+        const bool fits = c.fittedWidth > 0;
+        EXPECT_EQ(LoadFittedPicture(path, 1280, 1024, picture), fits);
+        EXPECT_EQ(picture.GetSize(), fits ? wxSize(c.fittedWidth, 914) : wxSize(7, 7));
+        if (fits) {
+            EXPECT_EQ(Pixel(picture, c.fittedWidth - 1, 913), Rgb(90, 140, 30));
         }
     }
 }

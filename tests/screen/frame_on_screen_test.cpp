@@ -1,6 +1,7 @@
 // On the screen the test runs on (a small one: see CMakeLists.txt), the frame fitted to each
-// built-in picture and to large square, wide and tall pictures lies wholly inside the
-// display's work area and on the screen, with its client area and its decorations.
+// built-in picture and to large square, wide and tall pictures and a portrait photo lies
+// wholly inside the display's work area and on the screen, with its client area and its
+// decorations; the board keeps each picture's shape, and shows a built-in picture whole.
 #include "tests/gui/game_driver.h"
 #include "tests/support/gui_test_support.h"
 
@@ -20,7 +21,7 @@ struct PictureCase {
 
 const PictureCase Pictures[] = {
     {"lepke", 0, 0}, {"norvela", 0, 0}, {"dompa", 0, 0}, {"ubra", 0, 0}, {"tabrovek", 0, 0},
-    {"square", 1146, 1146}, {"wide", 6000, 4000}, {"tall", 1500, 4000},
+    {"square", 1146, 1146}, {"wide", 6000, 4000}, {"tall", 1500, 4000}, {"photo", 3000, 4000},
 };
 
 // A picture file of that size in the temporary folder; its path.
@@ -53,6 +54,14 @@ TEST(FrameOnScreen, AfterEachPictureIsFitted)
         SCOPED_TRACE(c.name);
         const wxString path = c.width == 0 ? wxS("resource\\") + wxString::FromAscii(c.name)
                                            : MakePicture(c);
+        wxSize own(c.width, c.height);
+        if (c.width == 0) {
+            wxImage picture;
+            ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(SourcePath(std::string("resources/bitmaps/") +
+                                                                       c.name + ".png")),
+                                         wxBITMAP_TYPE_PNG));
+            own = picture.GetSize();
+        }
         ASSERT_TRUE(play->LoadPicture(path));
         if (c.width != 0)
             wxRemoveFile(path);
@@ -68,9 +77,18 @@ TEST(FrameOnScreen, AfterEachPictureIsFitted)
         EXPECT_TRUE(Inside(screen, client)) << "client " << client.x << "," << client.y << " "
                                             << client.width << "x" << client.height;
         EXPECT_TRUE(Inside(frame, client));
-        // The board takes the picture, never narrower than the fitting's smallest width
-        // less what the grid of four columns cuts off.
-        EXPECT_GE(TheBoardView->GetViewSize().x, 456);
+        // The board keeps the picture's shape, less what the grid cuts off, and so its
+        // portrait, square or landscape grid; a built-in picture is shown whole.
+        const wxSize view = TheBoardView->GetViewSize();
+        const int cols = view.x / TheBoardView->TileWidth(), rows = view.y / TheBoardView->TileHeight();
+        EXPECT_NEAR(static_cast<double>(view.x) / view.y, static_cast<double>(own.x) / own.y, 0.02)
+            << view.x << "x" << view.y;
+        const double ratio = static_cast<double>(own.x) / own.y;
+        EXPECT_EQ(cols, ratio <= 0.8 ? 3 : 4);
+        EXPECT_EQ(rows, ratio >= 1.25 ? 3 : 4);
+        if (c.width == 0) {
+            EXPECT_EQ(view, own) << view.x << "x" << view.y;
+        }
     }
 }
 

@@ -66,8 +66,10 @@ void ReferenceFit(wxImage& image, int displayWidth, int displayHeight)
                        static_cast<int>(image.GetHeight() * static_cast<double>(0.3f) /
                                         static_cast<double>(r)));
     }
-    if (image.GetHeight() > displayHeight - 110)
-        ReferenceScale(image, image.GetWidth(), displayHeight - 110);
+    const int room = displayHeight - 110;
+    if (image.GetHeight() > room)
+        ReferenceScale(image, static_cast<int>(static_cast<long long>(image.GetWidth()) * room / image.GetHeight()),
+                       room);
     FlattenOntoBackground(image, LightYellowRgb());
 }
 
@@ -139,19 +141,63 @@ INSTANTIATE_TEST_SUITE_P(FitPicture, FitPictureSizes, testing::Values(
     FitCase{300, 200, 1280, 1024, 459, 306},
     // Width step to 1023 x 127, then stretched to a height of 0.3 of the width.
     FitCase{1600, 200, 1024, 768, 1023, 306},
-    // Width step to 1024 x 768, then squashed to the display height less 110.
-    FitCase{2000, 1500, 1024, 768, 1024, 658},
+    // Width step to 1024 x 768, then shrunk whole to the display height less 110: the
+    // height is exactly 658 (a single-precision factor would give 657), the width
+    // 1024 x 658 / 768 = 877.3, truncated.
+    FitCase{2000, 1500, 1024, 768, 877, 658},
     FitCase{460, 339, 460, 449, 460, 339},
     FitCase{460, 339, 1920, 1080, 460, 339},
-    // Height alone: taller than the display allows.
-    FitCase{500, 900, 1024, 768, 500, 658},
-    // All three steps: 1600 x 50, stretched to 480, squashed to 390.
-    FitCase{3200, 100, 1600, 500, 1600, 390},
+    // Height alone: taller than the display allows, shrunk to 500 x 658 / 900 = 365.6.
+    FitCase{500, 900, 1024, 768, 365, 658},
+    // All three steps: 1600 x 50, stretched to 480, shrunk to 1300 x 390.
+    FitCase{3200, 100, 1600, 500, 1300, 390},
     // An exact halving takes every other pixel: nothing is averaged.
     FitCase{2560, 1600, 1280, 1024, 1280, 800},
-    // Enlarged, then squashed.
-    FitCase{7, 300, 1280, 1024, 460, 914},
-    FitCase{120, 40, 1024, 768, 459, 153}));
+    // Enlarged to 460 x 19714, then shrunk to 460 x 914 / 19714 = 21.3.
+    FitCase{7, 300, 1280, 1024, 21, 914},
+    FitCase{120, 40, 1024, 768, 459, 153},
+    // A portrait photo narrowed to the display's width, then shrunk to its height.
+    FitCase{1200, 1600, 1024, 768, 493, 658}));
+
+namespace {
+
+struct PhotoCase {
+    int width, height;  // upright
+    int displayWidth, displayHeight;
+    int fittedWidth, fittedHeight;
+    int aspect;
+};
+
+class PhotoSizes : public testing::TestWithParam<PhotoCase> {};
+
+}
+
+// A phone photo keeps its shape on the usual screens: a portrait one stays portrait and is
+// played in 3 columns by 4 rows.
+TEST_P(PhotoSizes, KeepTheirShape)
+{
+    const PhotoCase& c = GetParam();
+    wxSize size;
+    ASSERT_TRUE(FittedPictureSize(wxSize(c.width, c.height), c.displayWidth, c.displayHeight, size));
+    EXPECT_EQ(size, wxSize(c.fittedWidth, c.fittedHeight));
+    EXPECT_EQ(AspectClass(wxImage(size)), c.aspect);
+    EXPECT_EQ(AspectClass(wxImage(c.width, c.height)), c.aspect);
+    EXPECT_NEAR(static_cast<double>(size.GetWidth()) / size.GetHeight(),
+                static_cast<double>(c.width) / c.height, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(FitPicture, PhotoSizes, testing::Values(
+    // 1920 x 2560 after the width step, then 1920 x 970 / 2560 = 727.5.
+    PhotoCase{3000, 4000, 1920, 1080, 727, 970, -1},
+    // 1366 x 1821, then 1366 x 658 / 1821 = 493.6.
+    PhotoCase{3000, 4000, 1366, 768, 493, 658, -1},
+    // 1024 x 1365, then 1024 x 658 / 1365 = 493.6.
+    PhotoCase{3000, 4000, 1024, 768, 493, 658, -1},
+    PhotoCase{3000, 4000, 1280, 1024, 685, 914, -1},
+    // Stored the other way round: landscape, and still 4 by 3.
+    PhotoCase{4000, 3000, 1920, 1080, 1293, 970, 1},
+    PhotoCase{4000, 3000, 1366, 768, 877, 658, 1},
+    PhotoCase{4000, 3000, 1024, 768, 877, 658, 1}));
 
 TEST(FitPicture, RandomSizesGiveTheStepsPixels)
 {
@@ -179,21 +225,26 @@ TEST(FitPicture, RandomSizesGiveTheStepsPixels)
     }
 }
 
-// The enlarged first step of a one-pixel-wide picture (460 x 920 000 and 460 x 2 300 000)
-// is never made; its rows are still those the steps pick.
-TEST(FitPicture, OnePixelWidePicturesFitInOneScale)
+// The enlarged first step of a very thin picture (460 x 92 000 and 460 x 76 666) is never
+// made; its columns and rows are still those the steps pick.
+TEST(FitPicture, VeryThinPicturesFitInOneScale)
 {
-    for (int height : {2000, 5000}) {
-        SCOPED_TRACE(height);
-        wxImage image = Numbered(1, height);
+    const struct { int width, height, fittedWidth; } cases[] = {{10, 2000, 4}, {30, 5000, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        wxImage image = Numbered(c.width, c.height);
         ASSERT_TRUE(FitThroughFile(image, 1280, 1024));
-        ASSERT_EQ(image.GetSize(), wxSize(460, 914));
-        // The rows as the steps pick them, followed on a strip one pixel wide.
-        const int enlarged = static_cast<int>(height * static_cast<double>(460.0f));
-        wxImage strip = Numbered(1, height).ResampleNearest(1, enlarged).ResampleNearest(1, 914);
+        ASSERT_EQ(image.GetSize(), wxSize(c.fittedWidth, 914));
+        // The columns and rows as the steps pick them, followed on strips one pixel thick.
+        const double factor = static_cast<float>(460.0 / c.width);
+        const int enlarged = static_cast<int>(c.height * factor);
+        const wxImage row = Numbered(c.width, 1).ResampleNearest(460, 1).ResampleNearest(c.fittedWidth, 1);
+        const wxImage column = Numbered(1, c.height).ResampleNearest(1, enlarged).ResampleNearest(1, 914);
+        for (int x = 0; x < c.fittedWidth; x++)
+            ASSERT_EQ(image.GetRed(x, 913), row.GetRed(x, 0)) << x;
         for (int y = 0; y < 914; y++) {
-            ASSERT_EQ(image.GetGreen(459, y), strip.GetGreen(0, y)) << y;
-            ASSERT_EQ(image.GetBlue(0, y), strip.GetBlue(0, y)) << y;
+            ASSERT_EQ(image.GetGreen(c.fittedWidth - 1, y), column.GetGreen(0, y)) << y;
+            ASSERT_EQ(image.GetBlue(0, y), column.GetBlue(0, y)) << y;
         }
     }
 }
@@ -225,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(FitPicture, RefusedSizes, testing::Values(
     // The width step to 1000 leaves 1000 x 0.
     RefusedCase{20000, 1, 1000, 800},
     RefusedCase{20000, 1, 1280, 1024},
+    // Shrunk to the display's height, a one-pixel-wide picture keeps no column
+    // (460 x 914 / 920 000), and one ten pixels wide fewer columns than a grid has tiles
+    // (460 x 914 / 138 000 = 3.05).
+    RefusedCase{1, 2000, 1280, 1024},
+    RefusedCase{10, 3000, 1280, 1024},
     // No height left on the display for the board.
     RefusedCase{500, 400, 1024, 110},
     RefusedCase{500, 400, 0, 0}));

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The board is never narrower than this.
+// Narrower pictures are widened to this; only the shrink to the display's height goes below it.
 const int MinPictureWidth = 460;
 // Smallest height-to-width ratio kept; flatter pictures are stretched to it.
 const float MinHeightRatio = 0.3f;

@@ -41,9 +41,9 @@ mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -auth "$work/server-auth" \
   3>"$work/display" >"$work/server.log" 2>&1 &
 server=$!
-if ! read -r -t 10 number <"$work/display" || [ -z "$number" ]; then
+if ! read -r -t 30 number <"$work/display" || [ -z "$number" ]; then
   if kill -0 "$server" 2>/dev/null; then
-    echo "Xvfb did not start: no display within 10 s" >&2
+    echo "Xvfb did not start: no display within 30 s" >&2
   else
     echo "Xvfb did not start: it ended before it took a display" >&2
   fi

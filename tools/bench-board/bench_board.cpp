@@ -1,6 +1,7 @@
 // Times the board view's two heavy paths on a real window: cutting a 1024 x 768 picture
 // into 16 tiles, and the frame drawing of one 400 ms slide (about 20 steps). Run it under
-// an X server (xvfb-run works). Prints milliseconds and the peak resident memory.
+// an X server (tests/support/run-in-xvfb.sh gives it one). Prints milliseconds and the peak
+// resident memory.
 #include "app/drawing_objects.h"
 #include "board/board_view.h"
 

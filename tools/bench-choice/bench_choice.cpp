@@ -1,4 +1,5 @@
-// Measures the picture choice on real windows; run it under an X server (xvfb-run works).
+// Measures the picture choice on real windows; run it under an X server
+// (tests/support/run-in-xvfb.sh gives it one).
 //   bench-choice write DIR COUNT WIDTH HEIGHT [FORMAT]
 //       writes COUNT photo-like files photo00.jpg, photo01.jpg... of WIDTH x HEIGHT; FORMAT
 //       is jpg (the default), png, bmp, tif (LZW) or gif

@@ -19,7 +19,7 @@ writer="$top/build/tools/bench-choice/bench-choice"
 command -v gdk-pixbuf-thumbnailer >/dev/null || "$top/scripts/setup-debian.sh" libgdk-pixbuf2.0-bin
 [ -x /usr/bin/time ] || "$top/scripts/setup-debian.sh" time
 if [ -z "$DISPLAY" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+  exec "$top/tests/support/run-in-xvfb.sh" "$0" "$@"
 fi
 
 work="$(mktemp -d /tmp/compare-thumbnailer-XXXXXX)"

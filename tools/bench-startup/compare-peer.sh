@@ -31,7 +31,7 @@ while [ \$i -lt $rounds ]; do
   i=\$((i + 1))
 done
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/rounds.sh" > "$work/times.txt"
+"$here/../../tests/support/run-in-xvfb.sh" sh "$work/rounds.sh" > "$work/times.txt"
 awk -v rounds="$rounds" '
   { t[$1, ++n[$1]] = $2 }
   function median(name,   i, j, k, v, c) {

@@ -19,4 +19,4 @@ spoken_stream.write_raw(work + "/microphone.raw", stream)
 open(work + "/ends.txt", "w").write("\n".join(str(e) for e in ends) + "\n")
 PY
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$work/microphone.raw" SDL_DISKAUDIOFILE="$work/speaker.raw" \
-  xvfb-run -a "$build/tools/bench-voice/bench-voice" "$work/ends.txt" 2>/dev/null
+  "$here/../../tests/support/run-in-xvfb.sh" "$build/tools/bench-voice/bench-voice" "$work/ends.txt" 2>/dev/null

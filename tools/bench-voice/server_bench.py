@@ -5,7 +5,7 @@ bench-voice --word-times plays on the board and reports when each word reached t
 line. Prints the median latency over the whole run and over its first and last thirds
 (drift), and the words that never arrived.
 
-usage: xvfb-run -a server_bench.py BUILD_DIR [MINUTES]"""
+usage: tests/support/run-in-xvfb.sh tools/bench-voice/server_bench.py BUILD_DIR [MINUTES]"""
 
 import os
 import subprocess

@@ -9,7 +9,7 @@ The pipe source hands on the feed in the pieces it is written in, whatever laten
 client asks for; CHUNK_MS (default 10) sets them. A microphone that honours the 128 ms
 the game asks for is modelled by 128.
 
-usage: xvfb-run -a idle_cpu.py BUILD_DIR [SECONDS [CHUNK_MS]]"""
+usage: tests/support/run-in-xvfb.sh tools/idle-cpu/idle_cpu.py BUILD_DIR [SECONDS [CHUNK_MS]]"""
 
 import os
 import shutil

@@ -42,6 +42,9 @@ wxEND_EVENT_TABLE()
 namespace {
 const int LevelTimerMilliseconds = 50;
 const float DefaultSensitivity = 30.0f;  // dB
+// The panes' texts need this width: a narrower board (a tall picture) stands centred below
+// panes of this width. It is the narrowest picture the fitting widens to.
+const int MinPaneWidth = 460;
 }
 
 MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int width,
@@ -122,14 +125,16 @@ void MainFrame::Relayout()
     const wxSize view = TheBoardView != nullptr ? TheBoardView->GetViewSize() : wxSize(-1, -1);
     const int hH = TheHeaderPane != nullptr ? HeaderPaneHeight() : 0;
     const int sH = TheStatusPanel != nullptr ? StatusPanelHeight() : 0;
+    const int paneWidth = view.x < 0 ? view.x : std::max(view.x, MinPaneWidth);
     const wxSize before = GetSize();
-    SetClientSize(view + AroundBoard());
+    SetClientSize(wxSize(paneWidth, view.y) + AroundBoard());
     if (TheHeaderPane != nullptr)
-        TheHeaderPane->SetSize(o.x + 2, o.y + 2, view.x, hH, wxSIZE_ALLOW_MINUS_ONE);
+        TheHeaderPane->SetSize(o.x + 2, o.y + 2, paneWidth, hH, wxSIZE_ALLOW_MINUS_ONE);
     if (TheStatusPanel != nullptr)
-        TheStatusPanel->SetSize(o.x + 2, o.y + hH + 5, view.x, sH, wxSIZE_ALLOW_MINUS_ONE);
+        TheStatusPanel->SetSize(o.x + 2, o.y + hH + 5, paneWidth, sH, wxSIZE_ALLOW_MINUS_ONE);
     if (TheBoardView != nullptr)
-        TheBoardView->SetSize(view);
+        TheBoardView->SetSize(o.x + 2 + (paneWidth - view.x) / 2, TheBoardView->GetPosition().y,
+                              view.x, view.y);
     if (GetSize() != before)
         KeepOnScreen();
 }
@@ -181,18 +186,26 @@ void MainFrame::OnPaint(wxPaintEvent& event)
     const wxSize h = TheHeaderPane != nullptr ? TheHeaderPane->GetSize() : none;
     const wxSize s = TheStatusPanel != nullptr ? TheStatusPanel->GetSize() : none;
     const wxSize v = TheBoardView != nullptr ? TheBoardView->GetSize() : none;
+    // A board narrower than the panes leaves a margin on either side of it.
+    const int margin = std::max(0, h.x - v.x);
 
     dc.SetPen(*LightYellowPen);
     dc.SetBrush(*LightYellowBrush);
     DrawFrame(dc, o.x + 1, o.y + 1, h.x + 2, h.y + 2, 1);
     DrawFrame(dc, o.x + 1, o.y + h.y + 4, s.x + 2, s.y + 2, 1);
-    DrawFrame(dc, o.x + 1, o.y + h.y + s.y + 7, v.x + 2, v.y + 2, 1);
+    DrawFrame(dc, o.x + 1 + margin / 2, o.y + h.y + s.y + 7, v.x + 2, v.y + 2, 1);
+    if (margin > 0) {
+        dc.DrawRectangle(o.x + 1, o.y + h.y + s.y + 7, margin / 2, v.y + 2);
+        dc.DrawRectangle(o.x + 3 + margin / 2 + v.x, o.y + h.y + s.y + 7, margin - margin / 2,
+                         v.y + 2);
+    }
 
     dc.SetPen(*RedPen);
     dc.SetBrush(*RedBrush);
-    DrawFrame(dc, o.x, o.y, v.x + 4, h.y + s.y + v.y + 10, 1);
-    dc.DrawRectangle(o.x + 1, o.y + h.y + 3, v.x + 2, 1);
-    dc.DrawRectangle(o.x + 1, o.y + h.y + s.y + 6, v.x + 2, 1);
+    const int inner = v.x + margin;
+    DrawFrame(dc, o.x, o.y, inner + 4, h.y + s.y + v.y + 10, 1);
+    dc.DrawRectangle(o.x + 1, o.y + h.y + 3, inner + 2, 1);
+    dc.DrawRectangle(o.x + 1, o.y + h.y + s.y + 6, inner + 2, 1);
     event.Skip();
 }
 

@@ -92,6 +92,39 @@ TEST_F(LayoutTest, FrameLinesAreWhereThePanesLeaveRoom)
     }
 }
 
+// A board narrower than the panes' texts need (a tall picture): the panes keep 460 pixels,
+// the board stands centred below them, and light yellow fills the room on either side.
+TEST_F(LayoutTest, NarrowBoardStandsCentredBelowFullPanes)
+{
+    TheBoardView->SetViewSize(246, 444);
+    Frame->Relayout();
+    Frame->Refresh();
+    PumpEvents(300);
+    SaveScreenshot("main_frame_layout_narrow");
+    EXPECT_EQ(Frame->GetClientSize(), wxSize(464, 534));
+    EXPECT_EQ(TheHeaderPane->GetRect(), wxRect(2, 2, 460, 30));
+    EXPECT_EQ(TheStatusPanel->GetRect(), wxRect(2, 35, 460, 50));
+    EXPECT_EQ(TheBoardView->GetRect(), wxRect(109, 88, 246, 444));
+
+    const wxPoint origin = Frame->ClientToScreen(wxPoint(0, 0));
+    const wxImage screen = GrabScreen().GetSubImage(wxRect(origin, wxSize(464, 534)));
+    for (int y = 87; y <= 532; y++) {
+        EXPECT_TRUE(Is(screen, 0, y, 255, 0, 0) && Is(screen, 463, y, 255, 0, 0)) << y;
+        for (int x = 1; x <= 462; x++) {
+            if (x <= 108 || x >= 355) {
+                ASSERT_TRUE(Is(screen, x, y, 255, 255, 205)) << x << "," << y;
+            }
+        }
+    }
+    for (int x = 0; x < 464; x++)
+        EXPECT_TRUE(Is(screen, x, 0, 255, 0, 0) && Is(screen, x, 533, 255, 0, 0)) << x;
+
+    TheBoardView->SetViewSize(592, 444);
+    Frame->Relayout();
+    PumpEvents(200);
+    EXPECT_EQ(TheBoardView->GetRect(), wxRect(2, 88, 592, 444));
+}
+
 TEST_F(LayoutTest, HeaderAndStatusPanelShowTheirItems)
 {
     EXPECT_EQ(TheStatusPanel->GetItemIcon(MicTopItem), MicOffBitmap);

@@ -6,7 +6,8 @@ an Xvfb server of its own with openbox. BUSY busy loops load the machine meanwhi
 PIROLDA_CLOSE_SOUND=pulse in the environment, each game plays and records on a private
 PulseAudio server of its own instead of SDL's disk driver.
 Prints each close's outcome and "N of M closes ignored" (the window still on the screen
-and the program running 3 s after the close), then the closes that failed otherwise.
+and the program running 3 s after the close), then the closes that failed otherwise and
+the runs that never came to send their close.
 
 usage: close_stress.py PIROLDA [COUNT [JOBS [BUSY [FIRST]]]]
 defaults: COUNT 100, JOBS 8, BUSY 2, FIRST 1000"""
@@ -36,7 +37,9 @@ def one_close(pirolda, seed):
              if line.startswith(("seed", "IGNORED", "FAILED", "exit status"))]
     if status != 0 and not any(line.startswith(("IGNORED", "FAILED")) for line in lines):
         lines += out.splitlines()[-3:]  # what ended the run before the close
-    if any(line.startswith("IGNORED") for line in lines):
+    if not any(line.startswith("seed") for line in lines):
+        outcome = "not run"  # no close was sent: no X server, window manager or window
+    elif any(line.startswith("IGNORED") for line in lines):
         outcome = "ignored"
     elif status == 0:
         outcome = "ended"
@@ -66,10 +69,13 @@ def main():
             loop.wait()
     ignored = sum(1 for o in outcomes.values() if o == "ignored")
     failed = sum(1 for o in outcomes.values() if o == "failed")
-    print("%d of %d closes ignored" % (ignored, len(outcomes)))
-    print("%d of %d closes failed otherwise (slow end, exit status, no start)" % (failed, len(outcomes)))
+    sent = sum(1 for o in outcomes.values() if o != "not run")
+    print("%d of %d closes ignored" % (ignored, sent))
+    print("%d of %d closes failed otherwise (late off the screen or end, exit status)" %
+          (failed, sent))
+    print("%d runs sent no close (no X server, window manager or window)" % (len(outcomes) - sent))
     print("(%d jobs, %d busy loops, %.0f s)" % (jobs, busy, time.time() - started))
-    return 0 if ignored == 0 and failed == 0 else 1
+    return 0 if ignored == 0 and failed == 0 and sent == len(outcomes) else 1
 
 
 if __name__ == "__main__":

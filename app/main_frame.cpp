@@ -121,6 +121,8 @@ void MainFrame::CloseAfterGoodbye()
 
 void MainFrame::OnGoodbyeTimer(wxTimerEvent&)
 {
+    if (closing)
+        return;
     const long shown = goodbyeClock.Time();
     if (shown < GoodbyeLongestMs && (shown < GoodbyeShownMs || IsPromptPlaying()))
         return;

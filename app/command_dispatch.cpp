@@ -9,8 +9,8 @@
 
 void MainFrame::OnCommandEvent(wxCommandEvent& event)
 {
-    // Once the close has begun the frame is off the screen and takes no more commands.
-    if (closing || destroyAsked)
+    // Once the goodbye or the close has begun the frame takes no more commands.
+    if (closing || destroyAsked || sayingGoodbye)
         return;
     int code = event.GetInt();
 
@@ -51,7 +51,7 @@ void MainFrame::OnCommandEvent(wxCommandEvent& event)
         if (currentState != nullptr)
             currentState->Start();
         else
-            Close(false);
+            CloseAfterGoodbye();
         return;
     }
     currentState->OnCommand(code, event.GetExtraLong());

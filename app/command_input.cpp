@@ -84,7 +84,8 @@ void MainFrame::PostCommand(int code, long extra)
 
 void MainFrame::OnKeyDown(wxKeyEvent& event)
 {
-    if (closing)
+    // A sensitivity message would take the goodbye's place.
+    if (closing || sayingGoodbye)
         return;
     const int direction = SensitivityKeyDirection(event);
     if (direction != 0) {

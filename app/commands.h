@@ -43,5 +43,6 @@ const wxEventType EvtRecognizerDeaf = wxEVT_USER_FIRST + 6;       // 12006
 
 const int MainFrameId = 6000;
 const int TimerId = 10080;
+const int GoodbyeTimerId = 10081;
 
 #endif

@@ -36,6 +36,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_COMMAND(wxID_ANY, EvtRecognizerDeaf, MainFrame::OnDeaf)
     EVT_COMMAND(MainFrameId, EvtGameCommand, MainFrame::OnCommandEvent)
     EVT_TIMER(TimerId, MainFrame::OnLevelTimer)
+    EVT_TIMER(GoodbyeTimerId, MainFrame::OnGoodbyeTimer)
     EVT_ERASE_BACKGROUND(MainFrame::OnEraseBackground)
 wxEND_EVENT_TABLE()
 
@@ -45,6 +46,7 @@ const float DefaultSensitivity = 30.0f;  // dB
 // The panes' texts need this width: a narrower board (a tall picture) stands centred below
 // panes of this width. It is the narrowest picture the fitting widens to.
 const int MinPaneWidth = 460;
+const int GoodbyeLookMilliseconds = 20;  // how often the goodbye looks whether its prompt ended
 }
 
 MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int width,
@@ -56,6 +58,8 @@ MainFrame::MainFrame(wxWindow* parent, const wxString& title, int x, int y, int 
 {
     closing = false;
     destroyAsked = false;
+    sayingGoodbye = false;
+    goodbyeTimer = nullptr;
     CloseOnNativeWindowLoss(this);
     SetIcons(LoadResourceIcons("i_pirolda"));
     wxLog::EnableLogging(false);
@@ -95,6 +99,7 @@ MainFrame::~MainFrame()
     StopRecognizer();
     WaitForPrompt(sinceClose.Time());
     delete levelTimer;
+    delete goodbyeTimer;
     delete helpFrame;
     DeleteStates();
     DeleteBoardView();
@@ -105,6 +110,27 @@ MainFrame::~MainFrame()
     // The header pane goes with the frame's other children; forget it now so that no
     // later frame takes the dead window for its own.
     TheHeaderPane = nullptr;
+}
+
+void MainFrame::CloseAfterGoodbye()
+{
+    if (closing || destroyAsked || sayingGoodbye)
+        return;
+    sayingGoodbye = true;
+    goodbyeClock.Start();
+    goodbyeTimer = new wxTimer(this, GoodbyeTimerId);
+    goodbyeTimer->Start(GoodbyeLookMilliseconds);
+}
+
+void MainFrame::OnGoodbyeTimer(wxTimerEvent&)
+{
+    if (closing)
+        return;
+    const long shown = goodbyeClock.Time();
+    if (shown < GoodbyeLongestMs && (shown < GoodbyeShownMs || IsPromptPlaying()))
+        return;
+    goodbyeTimer->Stop();
+    Close(false);
 }
 
 bool MainFrame::Destroy()

@@ -2,6 +2,7 @@
 #define PIROLDA_APP_MAIN_FRAME_H
 
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 class DialogState;
@@ -37,9 +38,17 @@ public:
     // manager's decorations, larger than the work area of the frame's display.
     wxSize PictureFittingDisplay() const;
 
-    // Every close road ends here (the close box, a signal, a state's Close, the end of the
-    // chain); only the first request hides and destroys the frame, later ones and any that
-    // come while the destructor waits are ignored.
+    // The game's own end (a confirmed exit, the terms declined): the frame stays on the
+    // screen, showing the goodbye that the state wrote, while the goodbye prompt plays (at
+    // least GoodbyeShownMs, at most GoodbyeLongestMs), and takes no more input; then it
+    // closes. A close from outside meanwhile closes it at once.
+    void CloseAfterGoodbye();
+    static constexpr long GoodbyeShownMs = 1000;
+    static constexpr long GoodbyeLongestMs = 2000;
+
+    // Every close road ends here (the close box, a signal, the end of the goodbye); only
+    // the first request hides and destroys the frame, later ones and any that come while
+    // the destructor waits are ignored.
     bool Destroy() override;
 
 protected:
@@ -55,6 +64,9 @@ protected:
     wxString sensitivityText;
     bool closing;  // set by the destructor: every handler returns at once
     bool destroyAsked;  // the frame is already on its way out: commands are ignored
+    bool sayingGoodbye;  // the game's own goodbye is on the screen: input is ignored
+    wxTimer* goodbyeTimer;
+    wxStopWatch goodbyeClock;
 
 private:
     // The work area of the display the frame is on.
@@ -84,6 +96,7 @@ private:
     void OnDeaf(wxCommandEvent& event);
     void OnCommandEvent(wxCommandEvent& event);
     void OnLevelTimer(wxTimerEvent& event);
+    void OnGoodbyeTimer(wxTimerEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
 
     wxDECLARE_EVENT_TABLE();

@@ -152,5 +152,5 @@ void DialogState::RelayoutFrame()
 void DialogState::CloseFrame()
 {
     if (frame != nullptr)
-        frame->Close(false);
+        frame->CloseAfterGoodbye();
 }

@@ -71,7 +71,8 @@ protected:
     // then return at once without touching any member.
     bool YieldToEvents();
     bool PauseDispatching(long milliseconds);
-    // The frame fits the view's new size; closes it (not forced). Nothing without a frame.
+    // The frame fits the view's new size; closes it once the goodbye has been seen and
+    // heard. Nothing without a frame.
     void RelayoutFrame();
     void CloseFrame();
 

@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<int> runningCloses{0};
+std::atomic<int> runningCaptureCloses{0};
 
 // Shared by the closing thread and the caller that waits for it.
 struct DeviceClosing {
@@ -16,6 +17,7 @@ struct DeviceClosing {
     std::condition_variable done;
     bool finished = false;
     SDL_AudioDeviceID device = 0;
+    int isCapture = 0;
 };
 
 // An SDL thread, as SDL frees a thread's own data only when a thread it made ends.
@@ -26,6 +28,8 @@ int CloseOnOwnThread(void* data)
     SDL_CloseAudioDevice(closing.device);
     // Counted down first: a caller that saw the close finish sees no close running.
     --runningCloses;
+    if (closing.isCapture)
+        --runningCaptureCloses;
     {
         std::lock_guard<std::mutex> hold(closing.lock);
         closing.finished = true;
@@ -36,16 +40,21 @@ int CloseOnOwnThread(void* data)
 
 }
 
-bool CloseSdlDevice(SDL_AudioDeviceID device)
+bool CloseSdlDevice(SDL_AudioDeviceID device, int isCapture)
 {
     SDL_PauseAudioDevice(device, 1);
     auto closing = std::make_shared<DeviceClosing>();
     closing->device = device;
+    closing->isCapture = isCapture;
     auto* handed = new std::shared_ptr<DeviceClosing>(closing);
     ++runningCloses;
+    if (isCapture)
+        ++runningCaptureCloses;
     SDL_Thread* thread = SDL_CreateThread(CloseOnOwnThread, "pirolda-close", handed);
     if (thread == nullptr) {
         --runningCloses;
+        if (isCapture)
+            --runningCaptureCloses;
         delete handed;
         SDL_CloseAudioDevice(device);
         return true;
@@ -59,4 +68,9 @@ bool CloseSdlDevice(SDL_AudioDeviceID device)
 bool SdlDeviceClosePending()
 {
     return runningCloses > 0;
+}
+
+bool SdlCaptureClosePending()
+{
+    return runningCaptureCloses > 0;
 }

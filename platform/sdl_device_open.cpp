@@ -37,7 +37,7 @@ int SDLCALL SdlDeviceOpening::Open(void* data)
     if (opening.abandoned) {
         hold.unlock();
         if (opened != 0)
-            CloseSdlDevice(opened);
+            CloseSdlDevice(opened, opening.isCapture);
         return 0;
     }
     opening.device = opened;
@@ -78,6 +78,6 @@ bool SdlDeviceOpening::Abandon()
             std::swap(opened, device);
     }
     if (opened != 0)
-        CloseSdlDevice(opened);
+        CloseSdlDevice(opened, isCapture);
     return running;
 }

@@ -110,7 +110,7 @@ void SoundClose()
                                                 std::chrono::milliseconds(SdlDeviceLockWaitMs));
         if (!hold.owns_lock())
             return;  // left open: a later close or the next prompt tries again
-        CloseSdlDevice(device);
+        CloseSdlDevice(device, 0);
         device = 0;
         NotePlaybackCut(MonotonicMicroseconds());
     }

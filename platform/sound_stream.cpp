@@ -65,7 +65,7 @@ bool DeviceOpens(const PcmAudioFormat& format, int isCapture)
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, isCapture, &spec, nullptr, 0);
     if (device == 0)
         return false;
-    CloseSdlDevice(device);
+    CloseSdlDevice(device, isCapture);
     return true;
 }
 
@@ -215,7 +215,7 @@ bool WaveAudioStream::OpenInput()
     bool waited = false;
     if (!opening) {
         // The device given up last is still closing: its source delivers nothing yet.
-        if (SdlDeviceClosePending()) {
+        if (SdlCaptureClosePending()) {
             lastError = AudioErrorOpen;
             return false;
         }
@@ -306,7 +306,7 @@ void WaveAudioStream::CloseInput(bool waitForBuffers)
         long slackMs = CloseSlackFactor * QueuedBuffers * bufferMs + CloseSlackMilliseconds;
         WaitDispatchingUntil([this] { return CountQueued() == 0; }, slackMs);
     }
-    CloseSdlDevice(device);
+    CloseSdlDevice(device, 1);
     device = 0;
     std::lock_guard<std::mutex> lock(ringLock);
     ReleaseBuffers();

@@ -10,15 +10,22 @@ window offers the close function.
 usage: close_test.py CASE PIROLDA
 
 CASE is ROAD-SITUATION (ROAD: delete, sigterm, sigint, destroy; SITUATION: idle,
-mid-slide, help, loading) or one of the named cases below. SDL's disk driver is the
-microphone (silence) and the speaker."""
+mid-slide, help, loading), random-SEED (a window manager's close at a time from 0 to
+RANDOM_CLOSE_SECONDS after the window first maps, while keys drive the game, both drawn
+from SEED; run under a window manager) or one of the named cases below. SDL's disk driver
+is the microphone (silence) and the speaker."""
 
 import os
+import random
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "desktop"))
+import sound_server  # noqa: E402
 
 from Xlib import X, display, protocol
 from Xlib.ext import xfixes  # noqa: F401 (adds the cursor requests to the display)
@@ -41,21 +48,30 @@ LARGE_PICTURE_SIZE = "3000x2000"
 POINTER_IN_WINDOW = (40, 150)  # over the board view, from the window's top left corner
 MWM_HINTS_FUNCTIONS = 1
 MWM_FUNC_CLOSE = 0x20
+RANDOM_CLOSE_SECONDS = 10.0  # a random close comes this long after the first map at most
+# A close that leaves the window on the screen and the program running this long has been
+# ignored (an honoured one ends it within about 2.3 s: the prompt's 2 s and the devices).
+IGNORED_SECONDS = 3.0
+SOURCE_USER = 2  # _NET_CLOSE_WINDOW's source indication: a pager, for the user
 
 
 class Game:
     """One run of the program in a working directory of its own."""
 
-    def __init__(self, pirolda, work, wait=True):
-        mic = os.path.join(work, "microphone.raw")
-        with open(mic, "wb") as f:
-            f.write(bytes(40000))  # one second of silence; the driver goes on with silence
-        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILEIN=mic,
-                   SDL_DISKAUDIOFILE=os.path.join(work, "speaker.raw"))
+    # env: the environment of a sound server to play and record on, or None for SDL's
+    # disk driver.
+    def __init__(self, pirolda, work, wait=True, env=None):
+        if env is None:
+            mic = os.path.join(work, "microphone.raw")
+            with open(mic, "wb") as f:
+                f.write(bytes(40000))  # one second of silence; the driver goes on with silence
+            env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILEIN=mic,
+                       SDL_DISKAUDIOFILE=os.path.join(work, "speaker.raw"))
         self.process = subprocess.Popen([pirolda], cwd=work, env=env)
         self.display = display.Display()
         self.display.xfixes_query_version()  # before any other cursor request
         self.requested = None
+        self.off_screen = None  # seconds from the last request until the window left the screen
         self.window = None
         if wait:
             self.window = self.wait_window("Pirolda")
@@ -126,11 +142,21 @@ class Game:
 
     def close(self, road):
         self.requested = time.time()
+        self.off_screen = None
         if road == "delete":
             event = protocol.event.ClientMessage(
                 window=self.window, client_type=self.atom("WM_PROTOCOLS"),
                 data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
             self.window.send_event(event)
+            self.display.flush()
+        elif road == "wm":
+            # Asks the window manager, as its close box or Alt-F4 does.
+            root = self.display.screen().root
+            event = protocol.event.ClientMessage(
+                window=self.window, client_type=self.atom("_NET_CLOSE_WINDOW"),
+                data=(32, [X.CurrentTime, SOURCE_USER, 0, 0, 0]))
+            root.send_event(event, event_mask=X.SubstructureRedirectMask |
+                            X.SubstructureNotifyMask)
             self.display.flush()
         elif road == "destroy":
             self.window.destroy()
@@ -144,24 +170,33 @@ class Game:
         except Exception:  # destroyed
             return False
 
+    # Watches the program until it ends or SECONDS after the last request have passed,
+    # noting when its window left the screen; its exit status, or None while it runs.
+    def watch(self, seconds):
+        status = self.process.poll()
+        while status is None and time.time() < self.requested + seconds:
+            if self.off_screen is None and not self.on_screen():
+                self.off_screen = time.time() - self.requested
+            status = self.process.poll()
+            time.sleep(0.01)
+        return status
+
+    # True while the program runs with its window on the screen IGNORED_SECONDS after the
+    # last request (it may still end later on its own).
+    def ignored_close(self):
+        return self.watch(IGNORED_SECONDS) is None and self.off_screen is None
+
     # True when the program ended with status 0 within EXIT_SECONDS of the last request,
     # its window off the screen within OFF_SCREEN_SECONDS.
     def ends_well(self):
-        off_screen = None
-        status = None
-        while status is None and time.time() < self.requested + EXIT_SECONDS:
-            if off_screen is None and not self.on_screen():
-                off_screen = time.time() - self.requested
-            status = self.process.poll()
-            time.sleep(0.01)
+        status = self.watch(EXIT_SECONDS)
         if status is None:
             self.process.kill()
             self.process.wait()
             print("FAILED: still running %.1f s after the close request" % EXIT_SECONDS)
             return False
         ended = time.time() - self.requested
-        if off_screen is None:
-            off_screen = ended
+        off_screen = ended if self.off_screen is None else self.off_screen
         print("exit status %d after %.2f s, off the screen after %.2f s" %
               (status, ended, off_screen))
         if status != 0:
@@ -249,6 +284,69 @@ def enter_situation(game, situation):
             if game.wait_slide(1.0):
                 return
         raise SystemExit("FAILED: no tile seen sliding")
+
+
+# Keys that take the game somewhere, at seconds after the first map: nowhere (the terms
+# page), into the help window, or on through the picture choice (its page loads), the
+# chosen picture and the shuffle into play.
+def random_key_plan(rng):
+    plan = rng.choice(("terms", "help", "play"))
+    if plan == "terms":
+        return plan, []
+    at = rng.uniform(0.2, 2.0)
+    if plan == "help":
+        return plan, [(at, "s")]
+    keys = [(at, "i")]
+    at += rng.uniform(0.8, 2.5)
+    keys.append((at, "Return"))
+    at += rng.uniform(0.8, 2.0)
+    keys.append((at, "i"))
+    while at < RANDOM_CLOSE_SECONDS:
+        at += rng.uniform(0.2, 0.8)
+        keys.append((at, rng.choice(("Left", "Up", "Right", "Down"))))
+    return plan, keys
+
+
+def sleep_until(moment):
+    time.sleep(max(0.0, moment - time.time()))
+
+
+# With PIROLDA_CLOSE_SOUND=pulse the game plays and records on a private PulseAudio
+# server (its microphone fed silence in real time) instead of SDL's disk driver.
+def closes_at_random_time(pirolda, seed):
+    if os.environ.get("PIROLDA_CLOSE_SOUND") != "pulse":
+        return closes_at_random_time_with(pirolda, seed, None)
+    server = sound_server.SoundServer()
+    try:
+        server.start()
+        server.start_feeder()
+        return closes_at_random_time_with(pirolda, seed, server.env)
+    finally:
+        server.close()
+
+
+def closes_at_random_time_with(pirolda, seed, env):
+    rng = random.Random(seed)
+    delay = rng.uniform(0.0, RANDOM_CLOSE_SECONDS)
+    plan, keys = random_key_plan(rng)
+    with tempfile.TemporaryDirectory() as work:
+        game = Game(pirolda, work, env=env)
+        mapped = time.time()
+        for at, key in keys:
+            if at >= delay:
+                break
+            sleep_until(mapped + at)
+            game.key(key)
+        sleep_until(mapped + delay)
+        game.close("wm")
+        print("seed %d: %s, closed %.2f s after the first map" % (seed, plan, delay))
+        if game.ignored_close():
+            print("IGNORED: the window is on the screen and the program runs %.1f s after the "
+                  "close" % IGNORED_SECONDS)
+            game.close("wm")  # so that the run ends as for the player's second try
+            game.ends_well()
+            return False
+        return game.ends_well()
 
 
 def road_in_situation(pirolda, road, situation):
@@ -342,6 +440,10 @@ for _road in ROADS:
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1].startswith("random-") and \
+            sys.argv[1][len("random-"):].isdigit():
+        return 0 if closes_at_random_time(os.path.abspath(sys.argv[2]),
+                                          int(sys.argv[1][len("random-"):])) else 1
     if len(sys.argv) != 3 or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
         print("cases: %s" % " ".join(sorted(CASES)), file=sys.stderr)

@@ -23,6 +23,10 @@ Cases:
               and a word said is understood
   frozen      the server hangs while the game listens, and a key asks for the game's
               first prompt: SIGTERM still ends it
+  quick-start  started LISTEN_STARTS times on one server, the game records within
+              LISTEN_AFTER_MAP_SECONDS of its window's first map every time: the probe of
+              the output, whose close the server may drain for a second or more, holds up
+              no capture
 
 Exit status 77 (skipped) when pulseaudio is not installed or the built-in models do not
 themselves hear the words said."""
@@ -41,6 +45,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "voice"))
 import played_prompts  # noqa: E402
 import sound_server  # noqa: E402
+import start_watch  # noqa: E402
 import spoken_stream  # noqa: E402
 
 SKIPPED = 77
@@ -58,6 +63,11 @@ CLOSE_SECONDS = 6.0
 SUSPENDED_SECONDS = 5.0
 # More than the game's watch of its capture (1 s), which gives a silent stream up.
 STEADY_SECONDS = 1.5
+# The game must listen within 0.5 s of its first map; this allows a loaded machine, while
+# a capture held up by the output's probe comes 1 s or 2 s after the map (the retries).
+LISTEN_AFTER_MAP_SECONDS = 0.8
+# About half the probes of a fresh start meet a slow drain: six starts meet one nearly always.
+LISTEN_STARTS = 6
 # Starts of a word tried: 256 steps of 11 samples span more than the game's capture buffer
 # (2560 samples) and, 11 being prime to the engine's 256-sample frame, fall at every sample
 # of a frame. The server hands the word over at any start, and a take that the models miss
@@ -348,8 +358,47 @@ def silent_device(pirolda):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def quick_start(pirolda):
+    """Every start records within LISTEN_AFTER_MAP_SECONDS of the window's first map."""
+    server = sound_server.SoundServer()
+    work = tempfile.mkdtemp(prefix="pirolda-desk-")
+    late = 0
+    try:
+        server.start()
+        server.start_feeder()
+        streams = start_watch.StreamWatch(server)
+        for n in range(LISTEN_STARTS):
+            maps = start_watch.MapWatch("Pirolda")
+            launched = time.monotonic()
+            game = Game(pirolda, server.env, work)
+            try:
+                mapped, capture = start_watch.capture_after_map(
+                    server, streams, maps, game.process, launched, START_SECONDS,
+                    START_SECONDS)
+            finally:
+                maps.stop()
+                game.close()
+            if mapped is None:
+                print("FAILED: no window")
+                return 1
+            if capture is None:
+                print("start %d: no capture stream within %.0f s of the map" % (n, START_SECONDS))
+                late += 1
+                continue
+            print("start %d: the capture stream %.2f s after the map" % (n, capture))
+            late += capture > LISTEN_AFTER_MAP_SECONDS
+        streams.stop()
+    finally:
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+    if late:
+        print("FAILED: %d of %d starts recorded more than %.1f s after the map" %
+              (late, LISTEN_STARTS, LISTEN_AFTER_MAP_SECONDS))
+    return 1 if late else 0
+
+
 CASES = ("word", "restart", "late", "echo", "mute", "suspended", "resumed", "frozen",
-         "silent-device")
+         "silent-device", "quick-start")
 
 
 def main():
@@ -362,6 +411,8 @@ def main():
     if shutil.which("pulseaudio") is None or shutil.which("pactl") is None:
         print("SKIPPED: pulseaudio is not installed")
         return SKIPPED
+    if sys.argv[1] == "quick-start":
+        return quick_start(pirolda)
     return run_case(sys.argv[1], pirolda, recognize)
 
 

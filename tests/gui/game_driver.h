@@ -14,6 +14,7 @@
 #include "dialogue/picture_choice_state.h"
 #include "dialogue/play_state.h"
 #include "dialogue/terms_state.h"
+#include "tests/support/gui_test_support.h"
 
 #include <gtest/gtest.h>
 #include <wx/eventfilter.h>
@@ -123,6 +124,8 @@ public:
             closingMessage = Message();
             closingHint = Hint();
             closingIcon = TheStatusPanel->GetItemIcon(MessageIconItem);
+            closingShown = frame->IsShown();
+            closingLinesOffScreen = LinesOffScreen();
             event.Skip();
         });
         frame->Show();
@@ -217,9 +220,29 @@ public:
 
     InputEvents input;
     GameFrame* frame;
+    // The pixels of the status panel's left half (the message and hint lines with their
+    // icons) that the screen does not show as the panel drew them.
+    static int LinesOffScreen()
+    {
+        const wxImage drawn = TheStatusPanel->GetBackBuffer().ConvertToImage();
+        const wxRect lines(TheStatusPanel->GetScreenPosition(),
+                           wxSize(drawn.GetWidth() / 2, drawn.GetHeight()));
+        const wxImage screen = GrabScreen().GetSubImage(lines);
+        int differing = 0;
+        for (int y = 0; y < lines.height; y++)
+            for (int x = 0; x < lines.width; x++)
+                differing += screen.GetRed(x, y) != drawn.GetRed(x, y) ||
+                             screen.GetGreen(x, y) != drawn.GetGreen(x, y) ||
+                             screen.GetBlue(x, y) != drawn.GetBlue(x, y);
+        return differing;
+    }
+
+    // What the status lines held and the screen showed when the program closed.
     wxString closingMessage;
     wxString closingHint;
     const wxBitmap* closingIcon = nullptr;
+    bool closingShown = false;
+    int closingLinesOffScreen = -1;
 };
 
 }

@@ -457,6 +457,9 @@ TEST_F(PlayStateTest, ASecondGameThenNewGameAndExit)
     game->Key('I');
     EXPECT_TRUE(game->WaitClosed());
     EXPECT_EQ(game->closingMessage, U("Szia!"));
+    // The player saw the goodbye: the frame was on the screen, showing the lines drawn.
+    EXPECT_TRUE(game->closingShown);
+    EXPECT_EQ(game->closingLinesOffScreen, 0);
     EXPECT_EQ(game->closingHint, wxString());
     EXPECT_EQ(Prompts(), (std::vector<std::string>{"biztos.wav", "kar.wav"}));
 }

@@ -138,6 +138,9 @@ TEST_F(TermsStateTest, NemSaysKarAndEndsTheProgram)
     game->Key('N');
     EXPECT_TRUE(game->WaitClosed());
     EXPECT_EQ(game->closingMessage, U("Kár..."));
+    // The player saw the goodbye: the frame was on the screen, showing the lines drawn.
+    EXPECT_TRUE(game->closingShown);
+    EXPECT_EQ(game->closingLinesOffScreen, 0);
     EXPECT_EQ(game->closingIcon, info);
     EXPECT_EQ(game->closingHint, wxString());
     EXPECT_EQ(Prompts(), std::vector<std::string>{"kar.wav"});

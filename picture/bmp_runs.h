@@ -17,13 +17,12 @@ public:
     virtual void RowDone(int r, const unsigned char* indices) = 0;
 };
 
-// Walks RLE8 or RLE4 data as the toolkit's decoder read it: a run is cut at the row's end,
-// a row filled to its end goes on to the next, an end of line after a part-filled row ends
-// it, an end of bitmap or data that ends after the last row leaves the rest at index 0.
-// False, the strict part, where that reading would be unsound: data that ends within the
-// picture, an end of line at a row's start that does not follow a filled row (the toolkit
-// ignores it, other readers skip a row), a delta that leaves the picture.
-// With a null sink it only vets the data.
+// Walks RLE8 or RLE4 data as the widespread readers do: a run is cut at the row's end and
+// the pixels past it are dropped up to the next escape code, an end of line ends the row
+// (at its start it leaves a blank row), an end of bitmap, or data that ends on the last
+// row, leaves the rest at index 0. False, the strict part, for data that ends before the
+// last row and a delta that leaves the picture. The walk costs a step for each code and
+// each row, whatever the data says. With a null sink it only vets the data.
 bool ReadBmpRuns(const unsigned char* data, size_t size, const BmpLayout& layout, BmpRowSink* sink);
 
 #endif

@@ -4,6 +4,7 @@
 #include "picture/bmp_runs.h"
 #include "picture/pnm_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -246,11 +247,19 @@ bool CheckTiff(Bytes b)
     const unsigned long long width = value(tags[0], 0, 0), height = value(tags[1], 0, 0);
     const unsigned long long bits = value(tags[2], 0, 1), samples = value(tags[4], 0, 1);
     if (b.bad || !PictureSizeAllowed(width, height) || bits == 0 || bits > 64 || samples == 0 || samples > 64 ||
-        offsets.count == 0 || offsets.count != counts.count)
+        offsets.count == 0)
+        return false;
+    // libtiff works out the counts it is not given where there is one strip or tile, or one
+    // a plane of separate planes.
+    const bool countsWorkedOut = counts.count == 0 && offsets.count == (value(tags[5], 0, 1) == 2 ? samples : 1);
+    if (counts.count != offsets.count && !countsWorkedOut)
         return false;
     unsigned long long data = 0;
-    for (unsigned long long k = 0; k < counts.count; k++) {
-        const unsigned long long offset = value(offsets, k, 0), count = value(counts, k, 0);
+    for (unsigned long long k = 0; k < offsets.count; k++) {
+        // Without the counts a piece reaches at most to the end of the file.
+        const unsigned long long offset = value(offsets, k, 0);
+        const unsigned long long count = countsWorkedOut ? b.size - std::min<unsigned long long>(offset, b.size)
+                                                         : value(counts, k, 0);
         if (offset > b.size || count > b.size - offset)
             return false;
         data += count;

@@ -21,7 +21,6 @@ struct ErrorJump {
 struct Decoder {
     jpeg_decompress_struct info;
     ErrorJump error;
-    jpeg_progress_mgr progress;
     unsigned char* pixels;  // malloc'd, handed to the image on success
 };
 
@@ -32,13 +31,6 @@ void JumpOnError(j_common_ptr info)
 
 void Silent(j_common_ptr)
 {
-}
-
-// Called for every row of blocks the decoder takes in, so also within each scan.
-void StopPastMaxScans(j_common_ptr common)
-{
-    if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > MaxJpegScans)
-        JumpOnError(common);
 }
 
 // The bytes of the blocks of every component, as the decoder keeps them for a file whose
@@ -83,8 +75,6 @@ bool ReadPixels(Decoder& d, int reduction)
     d.info.scale_num = 1;
     d.info.scale_denom = static_cast<unsigned>(reduction);
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    d.progress.progress_monitor = StopPastMaxScans;
-    d.info.progress = &d.progress;
     jpeg_start_decompress(&d.info);
     const size_t stride = static_cast<size_t>(d.info.output_width) * 3;
     if (d.info.output_components != (cmyk ? 4 : 3) || d.info.output_width == 0 || d.info.output_height == 0)

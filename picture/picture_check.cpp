@@ -65,7 +65,9 @@ bool IsJpegFrameMarker(unsigned m)
 }
 
 // Walks the segments to the frame header and the first scan; the scan data must be
-// followed by an end-of-image marker (the decoder fills a cut-off scan with grey).
+// followed by an end-of-image marker (the decoder fills a cut-off scan with grey), with at
+// most MaxJpegScans scans before it. Coded data never holds a marker's two bytes, so each
+// pair that starts a scan does.
 bool CheckJpeg(Bytes b)
 {
     bool sizeSeen = false;
@@ -96,9 +98,14 @@ bool CheckJpeg(Bytes b)
     }
     if (!sizeSeen)
         return false;
+    int scans = 1;
     for (size_t i = at; i + 1 < b.size; i++) {
-        if (b.data[i] == 0xFF && b.data[i + 1] == 0xD9)
+        if (b.data[i] != 0xFF)
+            continue;
+        if (b.data[i + 1] == 0xD9)
             return true;
+        if (b.data[i + 1] == 0xDA && ++scans > MaxJpegScans)
+            return false;
     }
     return false;
 }

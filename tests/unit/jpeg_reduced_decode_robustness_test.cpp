@@ -1,6 +1,7 @@
 // JPEG data decoded through the library at a reduced scale: exact sizes, close content,
 // damaged data refused.
 #include "picture/jpeg_reduced_decode.h"
+#include "picture/picture_check.h"
 
 #include "tests/support/toolkit_environment.h"
 
@@ -278,19 +279,21 @@ Bytes Claiming(Bytes jpeg, int width, int height)
     return jpeg;
 }
 
-TEST(JpegDecode, DataWithMoreScansThanTheLimitIsRefused)
+// The header check refuses data with more scans than real files have before any is
+// decoded; the decoder itself would go through every one.
+TEST(JpegCheck, DataWithMoreScansThanTheLimitIsRefused)
 {
     const Bytes progressive = Encode(400, 300, 3, JCS_RGB, true);
     const int own = ScansOf(progressive);
     ASSERT_LT(own, 20);
-    const struct { int scans; bool decoded; } cases[] = {
+    const struct { int scans; bool sound; } cases[] = {
         {own, true}, {MaxJpegScans, true}, {MaxJpegScans + 1, false}, {3000, false}};
     for (const auto& c : cases) {
         const Bytes bytes = WithEmptyScans(progressive, c.scans - own);
         ASSERT_EQ(ScansOf(bytes), c.scans);
+        EXPECT_EQ(IsPictureDataSound(bytes.data(), bytes.size(), wxBITMAP_TYPE_JPEG), c.sound) << c.scans;
         ReducedPicture picture;
-        EXPECT_EQ(DecodeJpegReduced(bytes.data(), bytes.size(), Needs(wxSize(50, 38)), picture), c.decoded)
-            << c.scans;
+        EXPECT_TRUE(DecodeJpegReduced(bytes.data(), bytes.size(), Needs(wxSize(50, 38)), picture)) << c.scans;
     }
 }
 

@@ -73,13 +73,15 @@ Loaded LoadBothWays(const std::string& path)
 
 TEST(HostilePictureFiles, ValidOnesShowUprightAsImageMagickReadsThem)
 {
-    const char* const names[] = {"bmp-rle8-runs-past-row-end-97px", "bmp-rle8-end-of-line-rows-600x400",
-                                 "tiff-no-strip-byte-counts", "tiff-orientation-6"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        const std::string stem = Fixture(std::string("data/pictures/hostile/") + name);
-        const std::string path = stem + (name[0] == 'b' ? ".bmp" : ".tif");
-        wxImage expected(wxString::FromUTF8(stem + ".expected.png"), wxBITMAP_TYPE_PNG);
+    // A CMYK JPEG differs by the rounding of its conversion to RGB at most.
+    const struct { const char* name; int tolerance; } files[] = {
+        {"hostile/bmp-rle8-runs-past-row-end-97px.bmp", 0}, {"hostile/bmp-rle8-end-of-line-rows-600x400.bmp", 0},
+        {"hostile/tiff-no-strip-byte-counts.tif", 0}, {"hostile/tiff-orientation-6.tif", 0},
+        {"cmyk-progressive.jpg", 1}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = Fixture(std::string("data/pictures/") + file.name);
+        wxImage expected(wxString::FromUTF8(path.substr(0, path.rfind('.')) + ".expected.png"), wxBITMAP_TYPE_PNG);
         ASSERT_TRUE(expected.IsOk());
         wxImage picture;
         ASSERT_TRUE(LoadPickedPicture(wxString::FromUTF8(path), Whole, picture));
@@ -87,7 +89,7 @@ TEST(HostilePictureFiles, ValidOnesShowUprightAsImageMagickReadsThem)
         const size_t bytes = 3u * picture.GetWidth() * picture.GetHeight();
         size_t differing = 0;
         for (size_t i = 0; i < bytes; i++)
-            differing += picture.GetData()[i] != expected.GetData()[i];
+            differing += std::abs(picture.GetData()[i] - expected.GetData()[i]) > file.tolerance;
         EXPECT_EQ(differing, 0u);
         const Loaded loaded = LoadBothWays(path);
         EXPECT_TRUE(loaded.thumbnail);

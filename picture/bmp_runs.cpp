@@ -40,27 +40,27 @@ public:
     void MoveTo(int column) { x = column; }
 
     // Ends rows up to (not including) stored row `last`, or every row when last is height.
+    // The rows after the current one that no run reaches stay blank: only those the sink
+    // wants are gone through, so a jump over millions of rows costs no more than the pick.
     void EndRowsBefore(int last)
     {
-        while (y < last)
-            EndRow();
+        while (y < last) {
+            if (wanted)
+                sink->RowDone(y, row.data());
+            y++;
+            if (y < last)
+                y = sink == nullptr ? last : std::min(last, sink->NextWantedRow(y));
+            Begin();
+        }
     }
 
 private:
     void Begin()
     {
         x = 0;
-        wanted = sink != nullptr && y < height && sink->WantsRow(y);
+        wanted = sink != nullptr && y < height && sink->NextWantedRow(y) == y;
         if (wanted)
             std::memset(row.data(), 0, row.size());
-    }
-
-    void EndRow()
-    {
-        if (sink != nullptr)
-            sink->RowDone(y, wanted ? row.data() : nullptr);
-        y++;
-        Begin();
     }
 
     const int width, height;

@@ -10,8 +10,10 @@
 
 #include <wx/image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -108,4 +110,22 @@ TEST(HostilePictureFiles, JpegsWhoseCostTheirDataDoesNotBoundAreRefusedCheaply)
         EXPECT_FALSE(loaded.board);
         EXPECT_LT(loaded.peakKib, 100 * 1024);
     }
+}
+
+// The kept CMYK picture with its frame header claiming 7071 x 7071: 400 MB of coefficients
+// for 16 KB of data, which the toolkit's handler once decoded whole.
+TEST(HostilePictureFiles, ACmykJpegClaimingAHugeSizeIsRefusedCheaply)
+{
+    std::ifstream in(Fixture("data/pictures/cmyk-progressive.jpg"), std::ios::binary);
+    std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t frame = jpeg.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, "\x1B\x9F\x1B\x9F");
+    const std::string path = testing::TempDir() + "cmyk-7071x7071.jpg";
+    std::ofstream(path, std::ios::binary) << jpeg;
+    const Loaded loaded = LoadBothWays(path);
+    EXPECT_FALSE(loaded.thumbnail);
+    EXPECT_FALSE(loaded.board);
+    EXPECT_LT(loaded.peakKib, 100 * 1024);
+    std::remove(path.c_str());
 }

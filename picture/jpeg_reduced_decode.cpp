@@ -56,8 +56,9 @@ bool ReadHeader(Decoder& d, const unsigned char* data, size_t size)
     return !jpeg_has_multiple_scans(&d.info) || ScanBufferBytes(d.info) <= MaxJpegBufferPerByte * size;
 }
 
-// Ink in, light out: a sample of ink 0 is 255. Data with an Adobe marker stores the ink
-// inverted, as the encoders that write CMYK do.
+// Each colour is the light its ink leaves times the light the black ink leaves. Data with an
+// Adobe marker, as the encoders that write CMYK make it, stores the light left (the ink
+// inverted); other data stores the ink.
 void CmykToRgb(const unsigned char* cmyk, unsigned char* rgb, JDIMENSION width, bool inverted)
 {
     for (JDIMENSION x = 0; x < width; x++, cmyk += 4, rgb += 3) {

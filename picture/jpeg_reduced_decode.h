@@ -17,10 +17,11 @@ int JpegReductionFor(const wxSize& full, const wxSize& needed);
 
 // Decodes JPEG data of any colour space the decoder reads (grey, RGB, YCbCr, CMYK and YCCK)
 // with the decoder's own scaling to the reduction that JpegReductionFor gives for the size
-// `need` asks, row by row into RGB; at full size when need is empty. False when need refuses,
-// for data the decoder gives up on and for a buffer of its scans above MaxJpegBufferPerByte. A reduced pixel is the decoder's value for its block of
-// full pixels, close to their average: not a sample of the full picture that a
-// nearest-neighbour pick would take.
+// `need` asks, row by row into RGB; at full size when need is empty. False when need
+// refuses, for data the decoder gives up on and for a buffer of its scans above
+// MaxJpegBufferPerByte. A reduced pixel is the decoder's value for its block of full pixels,
+// close to their average: not a sample of the full picture that a nearest-neighbour pick
+// would take.
 bool DecodeJpegReduced(const unsigned char* data, size_t size, const PictureSizeNeed& need,
                        ReducedPicture& picture);
 

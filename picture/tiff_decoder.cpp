@@ -95,8 +95,9 @@ int Orientation(TIFF* tiff)
     return orientation >= 1 && orientation <= 8 ? orientation : UprightOrientation;
 }
 
-// Plain chunky 8- or 16-bit RGB or black-on-white grey in strips, without extra samples: libtiff's RGBA conversion copies 8-bit samples as they are, takes the high byte of
-// a 16-bit grey and rounds a 16-bit colour sample to the nearest of 256 levels.
+// Plain chunky 8- or 16-bit RGB or black-on-white grey in strips, without extra samples:
+// libtiff's RGBA conversion copies 8-bit samples as they are, takes the high byte of a
+// 16-bit grey and rounds a 16-bit colour sample to the nearest of 256 levels.
 bool IsPlainStrips(TIFF* tiff)
 {
     uint16_t extraCount = 0;

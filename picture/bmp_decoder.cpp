@@ -96,21 +96,29 @@ bool AnyAlpha(const unsigned char* data, const BmpLayout& layout)
 // Run-length rows go to the picked picture as they are done.
 class PickedRunRows : public BmpRowSink {
 public:
-    PickedRunRows(const BmpLayout& layout, RowConverter& converter, PickedRows& rows)
-        : layout(layout), converter(converter), rows(rows) {}
+    PickedRunRows(const BmpLayout& layout, const PixelPick& pick, RowConverter& converter, PickedRows& rows)
+        : layout(layout), pick(pick), converter(converter), rows(rows) {}
 
-    bool WantsRow(int r) override { return rows.Wants(PictureRow(layout, r)); }
+    int NextWantedRow(int r) override
+    {
+        // Bottom-up, the next stored row is the picture row above.
+        if (layout.topDown) {
+            const auto next = std::lower_bound(pick.rows.begin(), pick.rows.end(), r);
+            return next == pick.rows.end() ? layout.height : *next;
+        }
+        const auto above = std::upper_bound(pick.rows.begin(), pick.rows.end(), PictureRow(layout, r));
+        return above == pick.rows.begin() ? layout.height : PictureRow(layout, *(above - 1));
+    }
 
     void RowDone(int r, const unsigned char* indices) override
     {
-        if (indices == nullptr)
-            return;
         converter.FromIndices(indices);
         rows.Put(PictureRow(layout, r), converter.Rgb(), nullptr);
     }
 
 private:
     const BmpLayout& layout;
+    const PixelPick& pick;
     RowConverter& converter;
     PickedRows& rows;
 };
@@ -130,7 +138,7 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, const PixelPickPlan&
     RowConverter converter(data, layout);
     bool alphaSeen = false;
     if (layout.coding == BmpCoding::Rle8 || layout.coding == BmpCoding::Rle4) {
-        PickedRunRows sink(layout, converter, rows);
+        PickedRunRows sink(layout, pick, converter, rows);
         if (!ReadBmpRuns(data, size, layout, &sink))
             return false;
     } else {

@@ -10,10 +10,6 @@ namespace {
 const size_t FileHeaderBytes = 14;
 const size_t InfoHeaderBytes = 40;  // the header after which bit-field masks follow
 const size_t MaskBytes = 12;        // red, green and blue masks
-// The most pixels two bytes of run-length data set: a coded run of 255. Runs that skip
-// pixels could claim any size; data must be enough for every pixel as coded runs would be,
-// so that a few bytes cannot make a picture of millions of pixels.
-const unsigned long long MaxRunPixelsPerTwoBytes = 255;
 
 bool IsKnownHeaderSize(uint32_t size)
 {
@@ -135,9 +131,9 @@ bool ReadBmpLayout(const unsigned char* data, size_t size, BmpLayout& layout)
     }
     const size_t usedRowBytes = (static_cast<size_t>(layout.width) * layout.bits + 7) / 8;
     layout.rowBytes = (usedRowBytes + 3) / 4 * 4;
-    const unsigned long long pixels = 1ULL * layout.width * layout.height;
+    // Runs are vetted as they are walked.
     if (layout.coding == BmpCoding::Rle8 || layout.coding == BmpCoding::Rle4)
-        return pixels * 2 <= MaxRunPixelsPerTwoBytes * (size - layout.dataAt);
+        return true;
     const size_t needed = layout.rowBytes * (layout.height - 1) + usedRowBytes;
     return size - layout.dataAt >= needed;
 }

@@ -53,8 +53,8 @@ struct BmpLayout {
 // and 64 bytes; 40, 52, 56, 108 and 124 bytes), a depth and coding that go together,
 // contiguous bit-field masks of at most 8 bits, a palette and pixel data that start after
 // the headers, a size within MaxPicturePixels and MaxBmpWidth, for plain pixels data
-// enough for every row (the last row's padding may be missing) and for run-length pixels
-// data enough to code every pixel in runs of 255. False for anything else.
+// enough for every row (the last row's padding may be missing); run-length data is vetted
+// as its runs are walked (ReadBmpRuns). False for anything else.
 bool ReadBmpLayout(const unsigned char* data, size_t size, BmpLayout& layout);
 
 #endif

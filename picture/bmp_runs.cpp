@@ -26,8 +26,8 @@ public:
     int Y() const { return y; }
     int Left() const { return width - x; }
 
-    // Index i of `count` pixels from the current position on, then past them; a row filled
-    // to its end is done.
+    // Index i of `count` pixels from the current position on, then past them; the caller
+    // keeps them within the row.
     template <typename IndexOf>
     void Put(int count, IndexOf indexOf)
     {
@@ -35,43 +35,32 @@ public:
             for (int i = 0; i < count; i++)
                 row[static_cast<size_t>(x + i)] = static_cast<unsigned char>(indexOf(i));
         x += count;
-        filled = x == width;
-        if (filled)
-            EndRow();
     }
 
-    void MoveTo(int column)
-    {
-        x = column;
-        filled = false;
-    }
+    void MoveTo(int column) { x = column; }
 
     // Ends rows up to (not including) stored row `last`, or every row when last is height.
+    // The rows after the current one that no run reaches stay blank: only those the sink
+    // wants are gone through, so a jump over millions of rows costs no more than the pick.
     void EndRowsBefore(int last)
     {
-        while (y < last)
-            EndRow();
-        filled = false;
+        while (y < last) {
+            if (wanted)
+                sink->RowDone(y, row.data());
+            y++;
+            if (y < last)
+                y = sink == nullptr ? last : std::min(last, sink->NextWantedRow(y));
+            Begin();
+        }
     }
-
-    bool JustFilled() const { return filled; }
-    void ClearFilled() { filled = false; }
 
 private:
     void Begin()
     {
         x = 0;
-        wanted = sink != nullptr && y < height && sink->WantsRow(y);
+        wanted = sink != nullptr && y < height && sink->NextWantedRow(y) == y;
         if (wanted)
             std::memset(row.data(), 0, row.size());
-    }
-
-    void EndRow()
-    {
-        if (sink != nullptr)
-            sink->RowDone(y, wanted ? row.data() : nullptr);
-        y++;
-        Begin();
     }
 
     const int width, height;
@@ -79,7 +68,6 @@ private:
     std::vector<unsigned char> row;
     int x = 0, y = 0;
     bool wanted = false;
-    bool filled = false;  // the last run filled a row to its end
 };
 
 unsigned Nibble(unsigned char byte, int i)
@@ -95,6 +83,9 @@ bool ReadBmpRuns(const unsigned char* data, size_t size, const BmpLayout& layout
     RunTarget target(layout, sink);
     size_t at = layout.dataAt;
     while (!target.Done()) {
+        // Data may end on the last row, as if with an end of bitmap.
+        if (size - at < 2 && target.Y() == layout.height - 1)
+            break;
         if (size - at < 2)
             return false;
         const unsigned char first = data[at], second = data[at + 1];
@@ -103,19 +94,15 @@ bool ReadBmpRuns(const unsigned char* data, size_t size, const BmpLayout& layout
             const int count = std::min<int>(first, target.Left());
             target.Put(count, [&](int i) { return fourBits ? Nibble(second, i) : second; });
         } else if (second == EndOfLine) {
-            if (target.X() == 0 && !target.JustFilled())
-                return false;
-            if (target.X() > 0)
-                target.EndRowsBefore(target.Y() + 1);
-            target.ClearFilled();
+            target.EndRowsBefore(target.Y() + 1);
         } else if (second == EndOfBitmap) {
-            target.EndRowsBefore(layout.height);
+            break;
         } else if (second == Delta) {
             if (size - at < 2)
                 return false;
             const int dx = data[at], dy = data[at + 1];
             at += 2;
-            if (dx >= target.Left() || dy >= layout.height - target.Y())
+            if (dx > target.Left() || dy >= layout.height - target.Y())
                 return false;
             const int x = target.X();
             target.EndRowsBefore(target.Y() + dy);
@@ -132,5 +119,6 @@ bool ReadBmpRuns(const unsigned char* data, size_t size, const BmpLayout& layout
                        [&](int i) { return fourBits ? Nibble(run[i / 2], i) : run[i]; });
         }
     }
+    target.EndRowsBefore(layout.height);
     return true;
 }

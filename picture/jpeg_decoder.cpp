@@ -3,7 +3,6 @@
 #include "picture/jpeg_reduced_decode.h"
 #include "picture/picture_orientation.h"
 #include "picture/picture_scale.h"
-#include "picture/toolkit_decode.h"
 
 bool DecodeJpeg(const unsigned char* data, std::size_t size, const PixelPickPlan& plan, wxImage& picture)
 {
@@ -18,17 +17,8 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, const PixelPickPlan
         return true;
     };
     ReducedPicture stored;
-    const JpegDecodeResult result = DecodeJpegReduced(data, size, need, stored);
-    if (result == JpegDecodeResult::Refused)
+    if (!DecodeJpegReduced(data, size, need, stored))
         return false;
-    if (result == JpegDecodeResult::LeftToToolkit) {
-        if (!DecodeWithToolkit(data, size, wxBITMAP_TYPE_JPEG, stored.image))
-            return false;
-        stored.fullSize = stored.image.GetSize();
-        wxSize unused;
-        if (!need(stored.fullSize, unused))
-            return false;
-    }
     const wxImage picked = PickPixels(stored, pick, orientation);
     if (!picked.IsOk())
         return false;

@@ -4,6 +4,7 @@
 #include "picture/bmp_runs.h"
 #include "picture/pnm_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -64,7 +65,9 @@ bool IsJpegFrameMarker(unsigned m)
 }
 
 // Walks the segments to the frame header and the first scan; the scan data must be
-// followed by an end-of-image marker (the decoder fills a cut-off scan with grey).
+// followed by an end-of-image marker (the decoder fills a cut-off scan with grey), with at
+// most MaxJpegScans scans before it. Coded data never holds a marker's two bytes, so each
+// pair that starts a scan does.
 bool CheckJpeg(Bytes b)
 {
     bool sizeSeen = false;
@@ -95,9 +98,14 @@ bool CheckJpeg(Bytes b)
     }
     if (!sizeSeen)
         return false;
+    int scans = 1;
     for (size_t i = at; i + 1 < b.size; i++) {
-        if (b.data[i] == 0xFF && b.data[i + 1] == 0xD9)
+        if (b.data[i] != 0xFF)
+            continue;
+        if (b.data[i + 1] == 0xD9)
             return true;
+        if (b.data[i + 1] == 0xDA && ++scans > MaxJpegScans)
+            return false;
     }
     return false;
 }
@@ -246,11 +254,19 @@ bool CheckTiff(Bytes b)
     const unsigned long long width = value(tags[0], 0, 0), height = value(tags[1], 0, 0);
     const unsigned long long bits = value(tags[2], 0, 1), samples = value(tags[4], 0, 1);
     if (b.bad || !PictureSizeAllowed(width, height) || bits == 0 || bits > 64 || samples == 0 || samples > 64 ||
-        offsets.count == 0 || offsets.count != counts.count)
+        offsets.count == 0)
+        return false;
+    // libtiff works out the counts it is not given where there is one strip or tile, or one
+    // a plane of separate planes.
+    const bool countsWorkedOut = counts.count == 0 && offsets.count == (value(tags[5], 0, 1) == 2 ? samples : 1);
+    if (counts.count != offsets.count && !countsWorkedOut)
         return false;
     unsigned long long data = 0;
-    for (unsigned long long k = 0; k < counts.count; k++) {
-        const unsigned long long offset = value(offsets, k, 0), count = value(counts, k, 0);
+    for (unsigned long long k = 0; k < offsets.count; k++) {
+        // Without the counts a piece reaches at most to the end of the file.
+        const unsigned long long offset = value(offsets, k, 0);
+        const unsigned long long count = countsWorkedOut ? b.size - std::min<unsigned long long>(offset, b.size)
+                                                         : value(counts, k, 0);
         if (offset > b.size || count > b.size - offset)
             return false;
         data += count;

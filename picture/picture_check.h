@@ -8,6 +8,10 @@
 // Larger pictures are refused before decoding: a 50-megapixel photo decodes to 150 MB.
 const unsigned long long MaxPicturePixels = 50ULL * 1000 * 1000;
 
+// More scans than real files have (a few dozen at most): JPEG data with more is refused,
+// for each scan of a progressive file costs a pass over a component of the whole picture.
+const int MaxJpegScans = 100;
+
 // Whether a picture of width x height pixels is within MaxPicturePixels, for any header
 // numbers: the product is never formed where it could overflow.
 bool PictureSizeAllowed(unsigned long long width, unsigned long long height);

@@ -2,6 +2,8 @@
 
 #include <libexif/exif-data.h>
 
+#include <algorithm>
+
 namespace {
 
 // Exif data sits in an APP1 segment of at most 64 KiB near the start of the file; the
@@ -32,4 +34,22 @@ int JpegOrientation(const unsigned char* data, std::size_t size)
 wxSize OrientedSize(const wxSize& stored, int orientation)
 {
     return orientation >= 5 && orientation <= 8 ? wxSize(stored.GetHeight(), stored.GetWidth()) : stored;
+}
+
+PixelPick StoredPick(const PixelPick& upright, const wxSize& stored, int orientation)
+{
+    const bool turned = orientation >= 5 && orientation <= 8;
+    PixelPick pick;
+    for (int x : upright.columns) {
+        const wxPoint at = StoredPixel(x, 0, stored, orientation);
+        (turned ? pick.rows : pick.columns).push_back(turned ? at.y : at.x);
+    }
+    for (int y : upright.rows) {
+        const wxPoint at = StoredPixel(0, y, stored, orientation);
+        (turned ? pick.columns : pick.rows).push_back(turned ? at.x : at.y);
+    }
+    for (std::vector<int>* table : {&pick.columns, &pick.rows})
+        if (!table->empty() && table->front() > table->back())
+            std::reverse(table->begin(), table->end());
+    return pick;
 }

@@ -1,6 +1,8 @@
 #ifndef PIROLDA_PICTURE_PICTURE_ORIENTATION_H
 #define PIROLDA_PICTURE_PICTURE_ORIENTATION_H
 
+#include "picture/pixel_pick.h"
+
 #include <wx/gdicmn.h>
 
 #include <cstddef>
@@ -32,5 +34,10 @@ inline wxPoint StoredPixel(int x, int y, const wxSize& stored, int orientation)
     default: return wxPoint(x, y);
     }
 }
+
+// The stored rows and columns that a pick of the upright picture reads, both tables
+// non-decreasing: a stored picture picked by it and turned by the orientation
+// (TurnUpright) is the upright pick.
+PixelPick StoredPick(const PixelPick& upright, const wxSize& stored, int orientation);
 
 #endif

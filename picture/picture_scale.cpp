@@ -54,6 +54,15 @@ wxImage PickPixels(const ReducedPicture& picture, const PixelPick& pick, int ori
     return result;
 }
 
+wxImage TurnUpright(const wxImage& stored, int orientation)
+{
+    if (orientation == UprightOrientation || !stored.IsOk())
+        return stored;
+    const wxSize upright = OrientedSize(stored.GetSize(), orientation);
+    return PickPixels(WholePicture(stored), NearestPick(upright, upright.GetWidth(), upright.GetHeight()),
+                      orientation);
+}
+
 bool PickWholePicture(const wxImage& whole, const PixelPickPlan& plan, wxImage& picked)
 {
     PixelPick pick;

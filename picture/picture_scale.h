@@ -29,6 +29,9 @@ void ThroughNearestScale(std::vector<int>& indices, int from, int to);
 wxImage PickPixels(const ReducedPicture& picture, const PixelPick& pick,
                    int orientation = UprightOrientation);
 
+// A stored picture turned upright by the orientation; invalid when it is invalid.
+wxImage TurnUpright(const wxImage& stored, int orientation);
+
 // A whole picture (upright, at full size) picked by the plan; false when the plan refuses
 // it or the result cannot be made.
 bool PickWholePicture(const wxImage& whole, const PixelPickPlan& plan, wxImage& picked);

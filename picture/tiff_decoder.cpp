@@ -2,6 +2,8 @@
 
 #include "picture/picked_rows.h"
 #include "picture/picture_check.h"
+#include "picture/picture_orientation.h"
+#include "picture/picture_scale.h"
 
 #include <tiffio.h>
 
@@ -86,9 +88,16 @@ uint16_t Field16(TIFF* tiff, ttag_t tag)
     return value;
 }
 
-// Plain chunky 8- or 16-bit RGB or black-on-white grey in strips, upright and without extra
-// samples: libtiff's RGBA conversion copies 8-bit samples as they are, takes the high byte of
-// a 16-bit grey and rounds a 16-bit colour sample to the nearest of 256 levels.
+// How the stored picture is turned to be seen upright; 1 to 8 as a photo's Exif data numbers it.
+int Orientation(TIFF* tiff)
+{
+    const uint16_t orientation = Field16(tiff, TIFFTAG_ORIENTATION);
+    return orientation >= 1 && orientation <= 8 ? orientation : UprightOrientation;
+}
+
+// Plain chunky 8- or 16-bit RGB or black-on-white grey in strips, without extra samples:
+// libtiff's RGBA conversion copies 8-bit samples as they are, takes the high byte of a
+// 16-bit grey and rounds a 16-bit colour sample to the nearest of 256 levels.
 bool IsPlainStrips(TIFF* tiff)
 {
     uint16_t extraCount = 0;
@@ -100,7 +109,6 @@ bool IsPlainStrips(TIFF* tiff)
     const uint16_t bits = Field16(tiff, TIFFTAG_BITSPERSAMPLE);
     return !TIFFIsTiled(tiff) && (bits == 8 || bits == 16) && extraCount == 0 &&
            Field16(tiff, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_CONTIG &&
-           Field16(tiff, TIFFTAG_ORIENTATION) == ORIENTATION_TOPLEFT &&
            compression != COMPRESSION_JPEG && compression != COMPRESSION_OJPEG &&
            ((photometric == PHOTOMETRIC_RGB && samples == 3) ||
             (photometric == PHOTOMETRIC_MINISBLACK && samples == 1));
@@ -146,24 +154,22 @@ bool ReadPlainStrips(TIFF* tiff, const wxSize& full, const PixelPick& pick, Pick
     return true;
 }
 
-// Through libtiff's RGBA conversion, a band of whole strips or tile rows at a time; a
-// picture stored in another orientation is converted whole, as the conversion turns it.
+// Through libtiff's RGBA conversion, a band of whole strips or tile rows at a time, the
+// rows as they are stored (the conversion asked for the file's own orientation turns nothing).
 bool ReadRgbaBands(TIFF* tiff, const wxSize& full, const PixelPick& pick, PickedRows& rows)
 {
     char message[1024];
     TIFFRGBAImage image;
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message))
         return false;
-    image.req_orientation = ORIENTATION_TOPLEFT;
+    image.req_orientation = image.orientation;
     uint32_t bandRows = 0;
     if (TIFFIsTiled(tiff))
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &bandRows);
     else
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &bandRows);
     const int height = full.GetHeight(), width = full.GetWidth();
-    int band = bandRows == 0 || bandRows > static_cast<uint32_t>(height) ? height : static_cast<int>(bandRows);
-    if (Field16(tiff, TIFFTAG_ORIENTATION) != ORIENTATION_TOPLEFT)
-        band = height;
+    const int band = bandRows == 0 || bandRows > static_cast<uint32_t>(height) ? height : static_cast<int>(bandRows);
     bool read = rows.Begin(full, pick, true);
     std::vector<uint32_t> raster;
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * 4);
@@ -219,13 +225,15 @@ bool DecodeTiff(const unsigned char* data, std::size_t size, const PixelPickPlan
     if (!PictureSizeAllowed(width, height) || !TIFFIsCODECConfigured(Field16(tiff.get(), TIFFTAG_COMPRESSION)))
         return false;
     const wxSize full(static_cast<int>(width), static_cast<int>(height));
-    PixelPick pick;
+    const int orientation = Orientation(tiff.get());
+    PixelPick upright;
     PickedRows rows;
-    if (!plan(full, pick))
+    if (!plan(OrientedSize(full, orientation), upright))
         return false;
+    const PixelPick pick = StoredPick(upright, full, orientation);
     const bool read = IsPlainStrips(tiff.get()) ? ReadPlainStrips(tiff.get(), full, pick, rows)
                                                 : ReadRgbaBands(tiff.get(), full, pick, rows);
-    wxImage picked = rows.Finish();
+    wxImage picked = TurnUpright(rows.Finish(), orientation);
     if (!read || !picked.IsOk())
         return false;
     picture = picked;

@@ -8,8 +8,9 @@
 #include <cstddef>
 
 // Decodes the first directory of TIFF data with libtiff straight into the picked picture,
-// strip by strip or tile row by tile row, skipping those the pick does not read; the
-// colours are libtiff's RGBA conversion, as the toolkit's. Plain 8- and 16-bit RGB and grey
+// strip by strip or tile row by tile row, skipping those the pick does not read, turned
+// upright by its orientation tag as a JPEG by its Exif orientation (the plan sees the
+// upright size); the colours are libtiff's RGBA conversion, as the toolkit's. Plain 8- and 16-bit RGB and grey
 // strips are read a row at a time, so that one strip of the whole picture never is held whole.
 // False for data libtiff refuses, a picture larger than MaxPicturePixels or one the plan
 // refuses; the picture is then left as it was.

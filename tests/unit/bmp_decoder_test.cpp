@@ -315,36 +315,45 @@ TEST(BmpDecoder, RunLengthPixelsAreTheToolkits)
         const std::vector<Bytes> rows = IndexRows(W * 3, H, fourBits ? 16 : 200);
         for (int height : {H, -H})
             for (unsigned header : {40u, 64u, 108u, 124u})
-                for (int ending = 0; ending < 3; ending++) {
+                for (bool endOfBitmap : {true, false}) {
                     Layout l = Plain(header, W * 3, height, bits);
                     l.compression = fourBits ? 2 : 1;
-                    // Every end of line and the end of bitmap; none; no end of bitmap.
                     cases.push_back({std::string(fourBits ? "RLE4" : "RLE8") + ", header " + std::to_string(header) +
-                                         ", height " + std::to_string(height) + ", ending " + std::to_string(ending),
-                                     File(l, Runs(rows, fourBits, ending != 1, ending != 2)), {}});
+                                         ", height " + std::to_string(height) +
+                                         (endOfBitmap ? ", end of bitmap" : ", no end of bitmap"),
+                                     File(l, Runs(rows, fourBits, true, endOfBitmap)), {}});
                 }
     }
-    // Runs that skip pixels or stop early, as the toolkit reads them: three rows of four
-    // pixels, stored bottom row first.
+    // Runs that skip pixels or stop early: three rows of four pixels, stored bottom row
+    // first. Where the toolkit misreads them, its reading of plain pixels is the oracle.
     const struct {
         const char* name;
         Bytes rle8;
+        Bytes indices;  // the stored rows when the toolkit misreads the runs
     } special[] = {
-        {"a part-filled row ended by an end of line", {2, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1}},
-        {"a delta along the row", {1, 1, 0, 2, 2, 0, 1, 3, 0, 0, 4, 2, 4, 3, 0, 1}},
-        {"a delta up two rows", {1, 1, 0, 2, 1, 2, 2, 3, 0, 1}},
-        {"an end of bitmap after one row", {4, 1, 0, 1}},
-        {"an end of bitmap within a row", {4, 1, 2, 2, 0, 1}},
-        {"a coded run past the row's end", {7, 1, 4, 2, 4, 3}},
-        {"an absolute run past the row's end", {0, 5, 1, 2, 3, 2, 1, 0, 4, 2, 4, 3}},
-        {"an absolute run of odd length", {0, 3, 1, 2, 3, 0, 1, 2, 4, 2, 0, 0, 4, 3}},
-        {"data that ends with the last row", {4, 1, 4, 2, 4, 3}},
-        {"data after the last row", {4, 1, 4, 2, 4, 3, 0, 0, 9, 9, 9}},
+        {"a part-filled row ended by an end of line", {2, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1}, {}},
+        {"a delta along the row", {1, 1, 0, 2, 2, 0, 1, 3, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1}, {}},
+        {"a delta up two rows", {1, 1, 0, 2, 1, 2, 2, 3, 0, 1}, {}},
+        {"an end of bitmap after one row", {4, 1, 0, 1}, {}},
+        {"an end of bitmap within a row", {4, 1, 0, 0, 2, 2, 0, 1}, {}},
+        {"a coded run past the row's end", {7, 1, 0, 0, 4, 2, 0, 0, 4, 3}, {}},
+        {"an absolute run past the row's end", {0, 5, 1, 2, 3, 2, 1, 0, 0, 0, 4, 2, 0, 0, 4, 3}, {}},
+        {"an absolute run of odd length", {0, 3, 1, 2, 3, 0, 1, 2, 0, 0, 4, 2, 0, 0, 4, 3}, {}},
+        {"data that ends with the last row", {4, 1, 0, 0, 4, 2, 0, 0, 4, 3}, {}},
+        {"data after the last row", {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 9, 9, 9}, {}},
+        // The pixels past a row's end are dropped up to its end of line (the toolkit took
+        // them into the next row); an end of line always ends a row.
+        {"runs past the row's end up to its end of line", {4, 1, 2, 5, 0, 0, 4, 2, 0, 0, 4, 3},
+         {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}},
+        {"an absolute run after the row's end", {4, 1, 0, 3, 5, 6, 7, 0, 0, 0, 4, 2, 0, 0, 4, 3},
+         {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}},
+        {"an end of line at a row's start", {0, 0, 4, 2, 0, 0, 4, 3}, {0, 0, 0, 0, 2, 2, 2, 2, 3, 3, 3, 3}},
+        {"two ends of line", {4, 1, 0, 0, 0, 0, 4, 2, 0, 1}, {1, 1, 1, 1, 0, 0, 0, 0, 2, 2, 2, 2}},
     };
     for (const auto& s : special) {
         Layout l = Plain(40, 4, 3, 8);
         l.compression = 1;
-        cases.push_back({s.name, File(l, s.rle8), {}});
+        cases.push_back({s.name, File(l, s.rle8), s.indices.empty() ? Bytes() : File(Plain(40, 4, 3, 8), s.indices)});
     }
     ExpectToolkitPixels(cases);
 }
@@ -360,11 +369,6 @@ TEST(BmpDecoder, DamagedFilesAreRefusedByTheReaderAndTheCheck)
     };
     auto rle8 = [](Bytes runs) {
         Layout l = Plain(40, 4, 3, 8);
-        l.compression = 1;
-        return File(l, runs);
-    };
-    auto tallRle8 = [](Bytes runs) {
-        Layout l = Plain(40, 6, 3538947, 8);
         l.compression = 1;
         return File(l, runs);
     };
@@ -406,17 +410,48 @@ TEST(BmpDecoder, DamagedFilesAreRefusedByTheReaderAndTheCheck)
         {"runs that end within the picture", rle8({4, 1, 0, 0, 2, 2})},
         {"an absolute run cut off", rle8({4, 1, 0, 0, 0, 4, 1, 2})},
         {"a delta cut off", rle8({4, 1, 0, 2, 1})},
-        {"an end of line at a row's start", rle8({0, 0, 4, 1, 4, 2, 4, 3})},
-        {"two ends of line", rle8({4, 1, 0, 0, 0, 0, 4, 2, 4, 3})},
-        {"a delta past the row's end", rle8({1, 1, 0, 2, 3, 0, 4, 2, 4, 3})},
+        {"runs that end before the last row", rle8({4, 1, 0, 0, 4, 2})},
+        {"a delta past the row's end", rle8({1, 1, 0, 2, 4, 0, 4, 2, 4, 3})},
         {"a delta past the last row", rle8({1, 1, 0, 2, 0, 3, 0, 1})},
-        {"few bytes of runs for millions of pixels", tallRle8({6, 1, 0, 0, 6, 2, 0, 1})},
     };
     for (const auto& c : cases) {
         wxImage ours(1, 1);
         EXPECT_FALSE(Ours(c.file, NearestPick(wxSize(W, H), 3, 2), ours)) << c.name;
         EXPECT_EQ(ours.GetSize(), wxSize(1, 1)) << c.name;
         EXPECT_FALSE(Checked(c.file)) << c.name;
+    }
+}
+
+// The walk costs a step a code and a row, not a byte for so many pixels: a few bytes may
+// end a picture of millions of pixels early, the rest at index 0, and ends of line may skip
+// most of each row.
+TEST(BmpDecoder, RunsMayLeaveMostOfAPictureBlank)
+{
+    Bytes shortRows;
+    for (int r = 0; r < 400; r++)
+        shortRows.insert(shortRows.end(), {20, 1, 0, static_cast<unsigned char>(r + 1 < 400 ? 0 : 1)});
+    // The palette index at columns 0, 5 and the last of the top and the bottom row.
+    const struct { const char* name; int width, height; Bytes runs; int top[3], bottom[3]; } cases[] = {
+        {"an end of bitmap after two rows", 6, 3538947, {6, 1, 0, 0, 6, 2, 0, 1}, {0, 0, 0}, {1, 1, 1}},
+        {"a short run and an end of line a row", 600, 400, shortRows, {1, 1, 0}, {1, 1, 0}},
+    };
+    auto colour = [](unsigned char index) { return Toolkit(File(Plain(40, 1, 1, 8), {index, 0, 0, 0})); };
+    const wxImage colours[] = {colour(0), colour(1)};
+    ASSERT_NE(colours[0].GetRed(0, 0), colours[1].GetRed(0, 0));
+    for (const auto& c : cases) {
+        Layout l = Plain(40, c.width, c.height, 8);
+        l.compression = 1;
+        const Bytes file = File(l, c.runs);
+        EXPECT_TRUE(Checked(file)) << c.name;
+        PixelPick pick;
+        pick.columns = {0, 5, c.width - 1};
+        pick.rows = {0, c.height - 1};
+        wxImage ours;
+        ASSERT_TRUE(Ours(file, pick, ours)) << c.name;
+        for (int x = 0; x < 3; x++) {
+            EXPECT_TRUE(SamePixels(ours.GetSubImage(wxRect(x, 0, 1, 1)), colours[c.top[x]])) << c.name << " " << x;
+            EXPECT_TRUE(SamePixels(ours.GetSubImage(wxRect(x, 1, 1, 1)), colours[c.bottom[x]])) << c.name << " " << x;
+        }
     }
 }
 

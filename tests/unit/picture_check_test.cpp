@@ -72,11 +72,12 @@ struct TiffTag {
 
 // A little-endian TIFF of 8-bit RGB in `strips` strips of `stripBytes` bytes each, the data
 // right after the directory; `past` moves the last strip that far past the file's end;
-// `first` are entries put before the others.
+// `first` are entries put before the others; without `counts` the strips' byte counts are
+// left out.
 std::string Tiff(uint32_t width, uint32_t height, unsigned compression, unsigned strips,
-                 uint32_t stripBytes, uint32_t past = 0, std::vector<TiffTag> first = {})
+                 uint32_t stripBytes, uint32_t past = 0, std::vector<TiffTag> first = {}, bool counts = true)
 {
-    const unsigned entries = 7 + static_cast<unsigned>(first.size());
+    const unsigned entries = (counts ? 7 : 6) + static_cast<unsigned>(first.size());
     const uint32_t directoryEnd = 8 + 2 + 12 * entries + 4;
     const uint32_t offsetsAt = directoryEnd, countsAt = offsetsAt + 4 * strips;
     const uint32_t dataAt = strips > 1 ? countsAt + 4 * strips : directoryEnd;
@@ -97,7 +98,8 @@ std::string Tiff(uint32_t width, uint32_t height, unsigned compression, unsigned
     entry(259, 3, 1, compression);
     entry(273, 4, strips, strips == 1 ? dataAt : offsetsAt);
     entry(277, 3, 1, 3);
-    entry(279, 4, strips, strips == 1 ? stripBytes : countsAt);
+    if (counts)
+        entry(279, 4, strips, strips == 1 ? stripBytes : countsAt);
     PutLE32(tiff, 0);
     if (strips > 1) {
         for (unsigned k = 0; k < strips; k++)
@@ -149,6 +151,13 @@ TEST(PictureCheck, TiffDataMustBeEnoughForItsSize)
         {"an earlier width is the width", Tiff(1, 10, 1, 1, 30, 0, {{256, 4, 7000}}), false},
         {"the width given twice alike", Tiff(10, 10, 1, 1, 300, 0, {{256, 3, 10}}), true},
         {"the width as a byte", Tiff(10, 10, 1, 1, 300, 0, {{256, 1, 10}}), false},
+        // libtiff works out the count of a single strip it is not given: what the picture
+        // needs uncompressed, up to the end of the file otherwise.
+        {"one strip without its count", Tiff(10, 10, 1, 1, 300, 0, {}, false), true},
+        {"one strip without its count, a byte short", Tiff(10, 10, 1, 1, 299, 0, {}, false), false},
+        {"deflate without its count, enough", Tiff(7000, 7000, 8, 1, 142890, 0, {}, false), true},
+        {"deflate without its count, too little", Tiff(7000, 7000, 8, 1, 140000, 0, {}, false), false},
+        {"five strips without their counts", Tiff(10, 10, 1, 5, 60, 0, {}, false), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sound(c.tiff, wxBITMAP_TYPE_TIFF), c.sound) << c.name;

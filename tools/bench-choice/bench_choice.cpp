@@ -2,7 +2,9 @@
 // (tests/support/run-in-xvfb.sh gives it one).
 //   bench-choice write DIR COUNT WIDTH HEIGHT [FORMAT]
 //       writes COUNT photo-like files photo00.jpg, photo01.jpg... of WIDTH x HEIGHT; FORMAT
-//       is jpg (the default), png, bmp, tif (LZW) or gif
+//       is jpg (the default), png, bmp, tif (LZW, one row a strip, as the toolkit writes
+//       it), tif64 (LZW with the predictor, 64 rows a strip, as cameras and editors write it)
+//       or gif
 //   bench-choice fill DIR
 //       fills one page of twelve thumbnails from the picture files of DIR (the page after
 //       the built-in pictures), once: the time, and the memory peak above the idle window
@@ -12,7 +14,12 @@
 //   bench-choice fit FILE
 //       loads and fits one picture for a 1280 x 1024 display: fitted or refused, the time
 //       and the memory peak above what the program held before
-// Each prints "name value" lines; compare-thumbnailer.sh runs them beside the thumbnailer.
+//   bench-choice load FILE
+//       loads one picture file as the game does, on a shown window: as the only file of a page
+//       of thumbnails, then fitted for a 1280 x 1024 display; each load's result and time, and
+//       the whole process's resident peak
+// Each prints "name value" lines; compare-thumbnailer.sh runs them beside the thumbnailer,
+// hostile-files.sh runs load over a folder of files.
 #include "app/commands.h"
 #include "app/drawing_objects.h"
 #include "app/main_frame.h"
@@ -26,12 +33,14 @@
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 
 #include <gif_lib.h>
+#include <tiffio.h>
 
 #include <cstdio>
 #include <vector>
@@ -110,11 +119,39 @@ bool WriteGif(const wxImage& picture, const wxString& path)
     return EGifCloseFile(gif, &error) == GIF_OK && written;
 }
 
+// The picture as cameras and editors store it: LZW with the horizontal predictor, 64 rows a
+// strip (the toolkit's writer puts one row of a wide picture in each strip).
+bool WriteStripTiff(const wxImage& picture, const wxString& path)
+{
+    TIFF* tiff = TIFFOpen(path.utf8_str().data(), "w");
+    if (tiff == nullptr)
+        return false;
+    const uint32_t width = static_cast<uint32_t>(picture.GetWidth()), height = static_cast<uint32_t>(picture.GetHeight());
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
+    std::vector<unsigned char> row(3 * static_cast<size_t>(width));
+    bool written = true;
+    for (uint32_t y = 0; written && y < height; y++) {
+        std::memcpy(row.data(), picture.GetData() + row.size() * y, row.size());  // the encoder changes its row
+        written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+    }
+    TIFFClose(tiff);
+    return written;
+}
+
 bool Write(const wxString& dir, int count, int width, int height, const wxString& format)
 {
+    // tif64: TIFF in strips of 64 rows (WriteStripTiff), with the extension tif.
     const struct { const char* name; wxBitmapType type; } formats[] = {
         {"jpg", wxBITMAP_TYPE_JPEG}, {"png", wxBITMAP_TYPE_PNG}, {"bmp", wxBITMAP_TYPE_BMP},
-        {"tif", wxBITMAP_TYPE_TIFF}, {"gif", wxBITMAP_TYPE_GIF}};
+        {"tif", wxBITMAP_TYPE_TIFF}, {"tif64", wxBITMAP_TYPE_TIFF}, {"gif", wxBITMAP_TYPE_GIF}};
     wxBitmapType type = wxBITMAP_TYPE_INVALID;
     for (const auto& f : formats)
         if (format == wxString::FromAscii(f.name))
@@ -122,7 +159,8 @@ bool Write(const wxString& dir, int count, int width, int height, const wxString
     if (type == wxBITMAP_TYPE_INVALID || (!wxDirExists(dir) && !wxMkdir(dir)))
         return false;
     for (int i = 0; i < count; i++) {
-        const wxString path = wxString::Format(wxS("%s/photo%02d.%s"), dir, i, format);
+        const wxString path = wxString::Format(wxS("%s/photo%02d.%s"), dir, i,
+                                               format == wxS("tif64") ? wxString(wxS("tif")) : format);
         wxImage picture = TestPicture(width, height, i);
         // GIF keeps at most 256 colours: the picture is quantised once and copied.
         if (type == wxBITMAP_TYPE_GIF && i > 0 && wxCopyFile(wxString::Format(wxS("%s/photo00.gif"), dir), path))
@@ -132,8 +170,13 @@ bool Write(const wxString& dir, int count, int width, int height, const wxString
                 return false;
             continue;
         }
+        if (format == wxS("tif64")) {
+            if (!WriteStripTiff(picture, path))
+                return false;
+            continue;
+        }
         if (type == wxBITMAP_TYPE_TIFF)
-            picture.SetOption(wxIMAGE_OPTION_COMPRESSION, 5);  // LZW, as photos are kept
+            picture.SetOption(wxIMAGE_OPTION_COMPRESSION, 5);  // LZW, one row a strip
         if (!picture.SaveFile(path, type))
             return false;
     }
@@ -265,6 +308,45 @@ bool Fit(const wxString& path)
     return true;
 }
 
+bool Load(const wxString& path)
+{
+    const wxString dir = wxFileName::CreateTempFileName(wxS("bench-load"));
+    wxRemoveFile(dir);
+    if (!wxMkdir(dir) || !wxCopyFile(path, dir + wxS("/") + wxFileName(path).GetFullName()) ||
+        !wxSetWorkingDirectory(dir))
+        return false;
+    CreateGdiObjects();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("bench"), wxPoint(0, 0), wxSize(620, 560));
+    CreateStatusPanel(frame);
+    BoardView* view = new BoardView(frame, wxID_ANY, wxPoint(0, 60), wxSize(400, 400));
+    frame->Show();
+    WaitDispatching(200);
+    const long idle = StatusKib("VmRSS");
+    int shown = 0;
+    double pageMs = 0;
+    {
+        FilesPage page(view);
+        wxStopWatch clock;
+        page.Start();
+        pageMs = Milliseconds(clock);
+        shown = page.FileThumbnails();
+    }
+    wxImage picture;
+    wxStopWatch clock;
+    const bool fitted = LoadFittedPicture(path, 1280, 1024, picture);
+    const double boardMs = Milliseconds(clock);
+    std::printf("load_page %s\nload_page_ms %.1f\nload_board %s\nload_board_ms %.1f\nload_idle_kib %ld\n"
+                "load_process_peak_kib %ld\n",
+                shown == 1 ? "shown" : "refused", pageMs, fitted ? "fitted" : "refused", boardMs, idle,
+                StatusKib("VmHWM"));
+    frame->Destroy();
+    DeleteStatusPanel();
+    DeleteGdiObjects();
+    wxSetWorkingDirectory(wxS("/"));
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+    return true;
+}
+
 class BenchApp : public wxApp {
 public:
     bool OnInit() override
@@ -288,8 +370,10 @@ public:
             ok = Pick(dir);
         else if (mode == wxS("fit") && argc == 3)
             ok = Fit(dir);
+        else if (mode == wxS("load") && argc == 3)
+            ok = Load(dir);
         else
-            std::fprintf(stderr, "usage: bench-choice write DIR COUNT WIDTH HEIGHT [FORMAT] | fill DIR | pick DIR | fit FILE\n");
+            std::fprintf(stderr, "usage: bench-choice write DIR COUNT WIDTH HEIGHT [FORMAT] | fill DIR | pick DIR | fit FILE | load FILE\n");
         std::fflush(stdout);
         return ok ? 0 : 1;
     }

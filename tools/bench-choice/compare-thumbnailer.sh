@@ -1,17 +1,18 @@
 #!/bin/sh
-# For each picture format (JPEG, PNG, BMP, LZW TIFF, GIF): fills a page of twelve
-# thumbnails from twelve photo-like 4000 x 3000 files and makes the same twelve thumbnails
-# with gdk-pixbuf-thumbnailer -s 137 (one process a file), interleaved round by round; prints
-# the medians of both, their ratio and both memory peaks (the fill's above the idle window,
-# the largest thumbnailer process's whole). Then, for a 6000 x 4000 JPEG, PNG and BMP, the
-# time from choosing it to the start question against a full-size decode by the thumbnailer
-# (-s 6000), and what fitting very thin pictures costs.
+# For each picture format (JPEG, PNG, BMP, LZW TIFF of one row a strip as the toolkit
+# writes it and of 64 rows a strip with the predictor as cameras write it, GIF): fills a
+# page of twelve thumbnails from twelve photo-like 4000 x 3000 files and makes the same
+# twelve thumbnails with gdk-pixbuf-thumbnailer -s 137 (one process a file), interleaved
+# round by round; prints the medians of both, their ratio and both memory peaks (the
+# fill's above the idle window, the largest thumbnailer process's whole). Then, for a
+# 6000 x 4000 JPEG, PNG and BMP, the time from choosing it to the start question against a
+# full-size decode by the thumbnailer (-s 6000), and what fitting very thin pictures costs.
 # Usage: tools/bench-choice/compare-thumbnailer.sh [rounds] [formats]
-#   (default 5 rounds of "jpg png bmp tif gif"; build/ must be built)
+#   (default 5 rounds of "jpg png bmp tif tif64 gif"; build/ must be built)
 set -e
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 rounds="${1:-5}"
-formats="${2:-jpg png bmp tif gif}"
+formats="${2:-jpg png bmp tif tif64 gif}"
 bench="${BENCH_CHOICE:-$top/build/tools/bench-choice/bench-choice}"
 # BENCH_CHOICE may be an older build to compare with; the files are written by this one.
 writer="$top/build/tools/bench-choice/bench-choice"

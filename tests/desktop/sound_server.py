@@ -2,7 +2,9 @@
 """A private PulseAudio server for the desktop tests: a null sink for the speakers and a
 pipe source as the microphone, in a runtime directory of its own, with a feeder thread
 that writes the microphone's sound into the pipe in real time and a recorder of what was
-played (the sink's monitor)."""
+played (the sink's monitor). Or, with a room, a microphone that hears the speakers: the
+microphone is the monitor of a second null sink, the room, into which a loopback carries
+what the speakers play and a talker's stream the player's words."""
 
 import os
 import shutil
@@ -20,6 +22,7 @@ MONITOR_RATE = 20000      # what played_prompts reads: 20 kHz stereo s16le
 CHUNK_SECONDS = 0.01      # the feeder writes this much at a time, by default
 CATCH_UP_SECONDS = 0.5    # the most that the feeder makes up for after a late write
 START_SECONDS = 10.0      # a server answers well before this, also on a loaded machine
+TALKER_LATENCY_MS = 20    # the talker's stream into the room
 
 # The clients' socket opens last: no client finds the server before its devices.
 DESK_PA = """load-module module-null-sink sink_name=spk
@@ -28,6 +31,15 @@ set-default-source mic
 set-default-sink spk
 load-module module-native-protocol-unix
 """
+
+# The room: the speakers reach it through a loopback of a given latency, when there is one.
+ROOM_PA = """load-module module-null-sink sink_name=spk
+load-module module-null-sink sink_name=room
+{loopback}set-default-source room.monitor
+set-default-sink spk
+load-module module-native-protocol-unix
+"""
+LOOPBACK = "load-module module-loopback source=spk.monitor sink=room latency_msec={latency}\n"
 
 
 def to_mic_format(samples_20k):
@@ -39,15 +51,22 @@ def to_mic_format(samples_20k):
 
 
 class SoundServer:
-    def __init__(self):
+    def __init__(self, room=False, loopback_ms=None):
+        """room: the microphone hears the room; loopback_ms: the latency of the speakers'
+        way into it, or None for speakers that do not reach it."""
         self.root = tempfile.mkdtemp(prefix="pirolda-pa-")
         self.run = os.path.join(self.root, "run")
         self.home = os.path.join(self.root, "home")
         os.makedirs(os.path.join(self.run, "pulse"))
         os.makedirs(os.path.join(self.home, "state"))
-        self.fifo = os.path.join(self.root, "mic.fifo")
+        self.room = room
+        self.fifo = None if room else os.path.join(self.root, "mic.fifo")
         with open(os.path.join(self.root, "desk.pa"), "w") as f:
-            f.write(DESK_PA.format(fifo=self.fifo))
+            if room:
+                loopback = "" if loopback_ms is None else LOOPBACK.format(latency=loopback_ms)
+                f.write(ROOM_PA.format(loopback=loopback))
+            else:
+                f.write(DESK_PA.format(fifo=self.fifo))
         # No client may start a server of its own.
         with open(os.path.join(self.root, "client.conf"), "w") as f:
             f.write("autospawn = no\n")
@@ -62,7 +81,7 @@ class SoundServer:
 
     # The server.
     def start(self):
-        if os.path.exists(self.fifo):
+        if self.fifo is not None and os.path.exists(self.fifo):
             os.unlink(self.fifo)   # the pipe source refuses a FIFO that exists
         self.daemon = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
@@ -70,7 +89,7 @@ class SoundServer:
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         until = time.monotonic() + START_SECONDS
         while time.monotonic() < until:
-            if self.pactl("info") is not None and os.path.exists(self.fifo):
+            if self.pactl("info") is not None and (self.fifo is None or os.path.exists(self.fifo)):
                 return
             time.sleep(0.05)
         raise RuntimeError("the sound server did not start")
@@ -106,9 +125,18 @@ class SoundServer:
         """Process ids of the clients that record from a source."""
         return set(self.capture_streams().values())
 
+    def set_echo_volume(self, percent):
+        """The loopback's volume: how loud the speakers are in the room."""
+        for line in (self.pactl("list", "short", "sink-inputs") or "").splitlines():
+            fields = line.split()
+            if len(fields) > 3 and "loopback" in fields[3]:
+                self.pactl("set-sink-input-volume", fields[0], "%d%%" % percent)
+                return True
+        return False
+
     # The microphone.
     def start_feeder(self, echo=None, chunk_seconds=CHUNK_SECONDS):
-        self.feeder = Feeder(self, echo, chunk_seconds)
+        self.feeder = Talker(self) if self.room else Feeder(self, echo, chunk_seconds)
         self.feeder.start()
 
     def say(self, samples_20k):
@@ -214,6 +242,63 @@ class Feeder(threading.Thread):
         os.set_blocking(pipe, True)
         return pipe
 
+
+
+class Talker(threading.Thread):
+    """The player in the room: a playback stream into the room sink fed in real time
+    with silence and the words given to say; a word can be timed to start at a moment of
+    the monotonic clock."""
+
+    def __init__(self, server):
+        super().__init__(daemon=True)
+        self.lock = threading.Lock()
+        self.pending = np.zeros(0)
+        self.running = True
+        self.ends = []
+        self.process = subprocess.Popen(
+            ["pacat", "--playback", "-d", "room", "--raw", "--format=s16le", "--rate=20000",
+             "--channels=1", "--latency-msec=%d" % TALKER_LATENCY_MS], env=server.env,
+            stdin=subprocess.PIPE)
+        self.written = 0        # samples written so far
+        self.start_time = None  # when the first of them was written
+
+    def say(self, samples_20k):
+        with self.lock:
+            self.pending = np.concatenate([self.pending, samples_20k])
+
+    def say_at(self, samples_20k, when):
+        """The samples heard in the room from the monotonic time when on (or at once)."""
+        with self.lock:
+            due = int(round((when - TALKER_LATENCY_MS / 1000.0 - self.start_time) * 20000)) - self.written
+            lead = np.zeros(max(0, due - len(self.pending)))
+            self.pending = np.concatenate([self.pending[:max(0, due)], lead, samples_20k])
+
+    def stop(self):
+        self.running = False
+        self.join(5)
+        self.process.kill()
+        self.process.wait()
+
+    def run(self):
+        chunk = int(20000 * CHUNK_SECONDS)
+        self.start_time = time.monotonic()
+        next_time = self.start_time
+        while self.running:
+            with self.lock:
+                frames = self.pending[:chunk]
+                self.pending = self.pending[chunk:]
+                self.written += chunk
+            out = np.zeros(chunk)
+            out[:len(frames)] += frames
+            try:
+                self.process.stdin.write(np.clip(np.round(out), -32768, 32767).astype("<i2").tobytes())
+                self.process.stdin.flush()
+            except OSError:
+                return
+            if len(frames) and not len(self.pending):
+                self.ends.append(time.monotonic() + len(frames) / 20000.0)
+            next_time += CHUNK_SECONDS
+            time.sleep(max(0.0, next_time - time.monotonic()))
 
 
 class Monitor(threading.Thread):

@@ -6,6 +6,7 @@
 #include <speex/speex_preprocess.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -24,16 +25,38 @@ const long long EchoDelayUs = 20000;
 // The filter's length, 307 ms: the slowest echo measured (110 ms) is 90 ms past EchoDelayUs,
 // and a room's reverberation of 200 ms after it still falls inside.
 const int FilterSamples = 24 * FrameSamples;
-const long long FilterUs = 1000000LL * FilterSamples / EchoRate;
-// A prompt is within reach of a capture buffer while any of it was played within the
-// filter's length and one frame before the buffer's samples.
-const long long ReachUs = FilterUs + 1000000LL * FrameSamples / EchoRate;
+// The reference goes on from where it left off, sample for sample, as long as the clocks
+// put it within 10 ms of there: the filter must not see the small steps of their estimates,
+// and 10 ms fall well within EchoDelayUs and the filter. A larger step (the output opened
+// again, captured sound lost) is taken.
+const long long RealignSamples = EchoRate / 100;
 // The preprocessor works only to take out the residual echo: its noise suppression is
 // kept to 1 dB, so that the player's voice reaches the recogniser as the microphone gave it.
 const int NoiseSuppressDb = -1;
 // A frame whose cleaned energy is below this share of the echo the filter took out of it
 // is the prompt's residue, and silence: a word said over the prompt is far louder than that.
 const double GateShare = 0.1;
+// The echo a frame may still hold, before the filter has learnt the room and after: the
+// loudest reference frame within the filter's reach times the leak, the median share of
+// such a frame's level that has come through the canceller over the last LeakFrames frames
+// that the echo had reached (2 s). A frame below twice that (3 dB) is silence; a word
+// clearly louder than the echo goes through, and words over a prompt, a small part of those
+// frames, hardly move the median. The leak starts at 1, a microphone that hears the
+// speakers as loud as they play.
+const double ResidualMargin = 2.0;
+const int LeakFrames = 2 * EchoRate / FrameSamples;
+const int ReachFrames = FilterSamples / FrameSamples + 1;
+// Reference frames fainter than this mean square (-50 dB of full scale) tell nothing of the
+// leak, nor microphone frames that the echo has not reached yet.
+const double QuietLevel = 1e4;
+
+double MeanSquare(const short* samples)
+{
+    double sum = 0.0;
+    for (int i = 0; i < FrameSamples; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return sum / FrameSamples;
+}
 
 }
 
@@ -44,6 +67,13 @@ struct EchoCanceller {
     SpeexPreprocessState* preprocess;
     short reference[PieceSamples];
     short cleaned[FrameSamples];
+    bool aligned;             // nextReference holds
+    long long nextReference;  // the reference frame of the next captured sample
+    double referenceLevels[ReachFrames];  // mean squares of the last reference frames
+    int nextLevel;
+    double leaks[LeakFrames];   // the shares that came through, of the last frames the echo reached
+    double sortedLeaks[LeakFrames];
+    int nextLeak;
 };
 
 EchoCanceller* EchoCancellerCreate()
@@ -57,6 +87,12 @@ EchoCanceller* EchoCancellerCreate()
         EchoCancellerDestroy(canceller);
         return nullptr;
     }
+    canceller->aligned = false;
+    canceller->nextReference = 0;
+    std::fill(canceller->referenceLevels, canceller->referenceLevels + ReachFrames, 0.0);
+    canceller->nextLevel = 0;
+    std::fill(canceller->leaks, canceller->leaks + LeakFrames, 1.0);
+    canceller->nextLeak = 0;
     int rate = EchoRate;
     speex_echo_ctl(canceller->echo, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
     int noiseSuppress = NoiseSuppressDb;
@@ -83,8 +119,14 @@ void EchoCancelCapture(EchoCanceller* canceller, short* samples, int count, long
     for (int done = 0; done < count; done += PieceSamples) {
         const int piece = std::min(PieceSamples, count - done);
         const long long pieceUs = startUs + 1000000LL * done / EchoRate;
-        const bool active =
-            EchoReferenceRead(pieceUs - EchoDelayUs, ReachUs, canceller->reference, piece);
+        long long first;
+        if (!EchoReferenceFrameAt(pieceUs - EchoDelayUs, first))
+            return;
+        if (canceller->aligned && std::llabs(first - canceller->nextReference) <= RealignSamples)
+            first = canceller->nextReference;
+        canceller->aligned = true;
+        canceller->nextReference = first + piece;
+        const bool active = EchoReferenceRead(first, EchoReachSamples, canceller->reference, piece);
         EchoCancelAligned(canceller, samples + done, canceller->reference, piece, active);
     }
 }
@@ -96,17 +138,29 @@ void EchoCancelAligned(EchoCanceller* canceller, short* samples, const short* re
         return;
     for (int at = 0; at + FrameSamples <= count; at += FrameSamples) {
         short* frame = samples + at;
+        const double micLevel = MeanSquare(frame);
+        canceller->referenceLevels[canceller->nextLevel] = MeanSquare(reference + at);
+        canceller->nextLevel = (canceller->nextLevel + 1) % ReachFrames;
+        const double referenceLevel =
+            *std::max_element(canceller->referenceLevels, canceller->referenceLevels + ReachFrames);
         speex_echo_cancellation(canceller->echo, frame, reference + at, canceller->cleaned);
-        double echoEnergy = 0.0;
+        double echoLevel = 0.0;
         for (int i = 0; i < FrameSamples; ++i) {
             const double taken = frame[i] - canceller->cleaned[i];
-            echoEnergy += taken * taken;
+            echoLevel += taken * taken;
         }
+        echoLevel /= FrameSamples;
         speex_preprocess_run(canceller->preprocess, canceller->cleaned);
-        double cleanedEnergy = 0.0;
-        for (int i = 0; i < FrameSamples; ++i)
-            cleanedEnergy += static_cast<double>(canceller->cleaned[i]) * canceller->cleaned[i];
-        if (cleanedEnergy < GateShare * echoEnergy)
+        const double cleanedLevel = MeanSquare(canceller->cleaned);
+        if (referenceLevel > QuietLevel && micLevel > QuietLevel) {
+            canceller->leaks[canceller->nextLeak] = cleanedLevel / referenceLevel;
+            canceller->nextLeak = (canceller->nextLeak + 1) % LeakFrames;
+        }
+        std::copy(canceller->leaks, canceller->leaks + LeakFrames, canceller->sortedLeaks);
+        double* median = canceller->sortedLeaks + LeakFrames / 2;
+        std::nth_element(canceller->sortedLeaks, median, canceller->sortedLeaks + LeakFrames);
+        const double residue = std::max(GateShare * echoLevel, ResidualMargin * *median * referenceLevel);
+        if (cleanedLevel < residue)
             std::fill(frame, frame + FrameSamples, 0);
         else
             std::copy(canceller->cleaned, canceller->cleaned + FrameSamples, frame);

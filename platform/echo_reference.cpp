@@ -17,7 +17,7 @@ long long written = 0;  // frames of the stream written so far
 long long FrameAt(long long us)
 {
     const long long sinceFirst = us - playbackClock.firstSampleUs;
-    return sinceFirst >= 0 ? sinceFirst * EchoRate / 1000000 : -1 - (-sinceFirst * EchoRate / 1000000);
+    return sinceFirst >= 0 ? sinceFirst * EchoRate / 1000000 : -1 - (-sinceFirst - 1) * EchoRate / 1000000;
 }
 
 }
@@ -42,17 +42,21 @@ void EchoReferenceWrite(const short* samples, int frames, int channels, long lon
     written += frames;
 }
 
-bool EchoReferenceRead(long long fromUs, long long lookBackUs, short* out, int count)
+bool EchoReferenceFrameAt(long long atUs, long long& frame)
 {
     std::lock_guard<std::mutex> hold(referenceLock);
-    if (!playbackClock.known) {
-        std::fill(out, out + count, 0);
+    if (!playbackClock.known)
         return false;
-    }
-    const long long first = FrameAt(fromUs);
+    frame = FrameAt(atUs);
+    return true;
+}
+
+bool EchoReferenceRead(long long first, int lookBack, short* out, int count)
+{
+    std::lock_guard<std::mutex> hold(referenceLock);
     const long long oldest = std::max(0LL, written - EchoReferenceSamples);
     bool sound = false;
-    for (long long n = std::max(FrameAt(fromUs - lookBackUs), oldest); n < std::min(first, written); ++n)
+    for (long long n = std::max(first - lookBack, oldest); n < std::min(first, written); ++n)
         sound = sound || ring[n & RingMask] != 0;
     for (int i = 0; i < count; ++i) {
         const long long n = first + i;

@@ -19,9 +19,13 @@ void EchoReferenceStart();
 // EchoRate, handed to the device at nowUs (monotonic clock).
 void EchoReferenceWrite(const short* samples, int frames, int channels, long long nowUs);
 
-// The samples handed over from fromUs on, count of them, into out (silence where nothing
-// was played). True when any sample from lookBackUs before fromUs to the last one copied is
-// not silence.
-bool EchoReferenceRead(long long fromUs, long long lookBackUs, short* out, int count);
+// The frame of the stream handed over at atUs (monotonic clock); false while nothing has
+// been handed over.
+bool EchoReferenceFrameAt(long long atUs, long long& frame);
+
+// The frames from `first` on, count of them, into out (silence where nothing was played).
+// True when any frame from lookBack frames before `first` to the last one copied is not
+// silence.
+bool EchoReferenceRead(long long first, int lookBack, short* out, int count);
 
 #endif

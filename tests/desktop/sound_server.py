@@ -39,7 +39,7 @@ load-module module-null-sink sink_name=room
 set-default-sink spk
 load-module module-native-protocol-unix
 """
-LOOPBACK = "load-module module-loopback source=spk.monitor sink=room latency_msec={latency}\n"
+LOOPBACK = "load-module module-loopback source=spk.monitor sink=room latency_msec={latency} adjust_time=0\n"
 
 
 def to_mic_format(samples_20k):

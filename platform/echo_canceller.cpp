@@ -37,14 +37,21 @@ const int NoiseSuppressDb = -1;
 // is the prompt's residue, and silence: a word said over the prompt is far louder than that.
 const double GateShare = 0.1;
 // The echo a frame may still hold, before the filter has learnt the room and after: the
-// loudest reference frame within the filter's reach times the leak, the median share of
-// such a frame's level that has come through the canceller over the last LeakFrames frames
-// that the echo had reached (2 s). A frame below twice that (3 dB) is silence; a word
-// clearly louder than the echo goes through, and words over a prompt, a small part of those
-// frames, hardly move the median. The leak starts at 1, a microphone that hears the
-// speakers as loud as they play.
-const double ResidualMargin = 2.0;
-const int LeakFrames = 2 * EchoRate / FrameSamples;
+// loudest reference frame within the filter's reach times the leak, the share of such a
+// frame's level that comes through the canceller. The leak is the upper quartile of those
+// shares over the last LeakFrames frames that the echo had reached (4 s of prompts), each
+// taken as at most LeakCap; it starts at 1, a microphone that hears the speakers as loud as
+// they play. A frame below ResidualMargin times the echo left is silence, and a word clearly
+// louder than the echo goes through.
+// Measured on the room of a sound server at 100% echo: with the median over 2 s, a prompt
+// whose sound the filter had not learnt yet ("he.wav" after "hiba.wav"s) came through and
+// was answered with "nem értem..." again and again; the upper quartile stopped that. The cap
+// keeps words said over many prompts in a row from raising the leak past them: with it the
+// gate silences nothing above 0.4 of the reference's level.
+const double ResidualMargin = 4.0;
+const int LeakFrames = 4 * EchoRate / FrameSamples;
+const int LeakRank = LeakFrames * 3 / 4;
+const double LeakCap = 0.1;
 const int ReachFrames = FilterSamples / FrameSamples + 1;
 // Reference frames fainter than this mean square (-50 dB of full scale) tell nothing of the
 // leak, nor microphone frames that the echo has not reached yet.
@@ -153,13 +160,13 @@ void EchoCancelAligned(EchoCanceller* canceller, short* samples, const short* re
         speex_preprocess_run(canceller->preprocess, canceller->cleaned);
         const double cleanedLevel = MeanSquare(canceller->cleaned);
         if (referenceLevel > QuietLevel && micLevel > QuietLevel) {
-            canceller->leaks[canceller->nextLeak] = cleanedLevel / referenceLevel;
+            canceller->leaks[canceller->nextLeak] = std::min(LeakCap, cleanedLevel / referenceLevel);
             canceller->nextLeak = (canceller->nextLeak + 1) % LeakFrames;
         }
         std::copy(canceller->leaks, canceller->leaks + LeakFrames, canceller->sortedLeaks);
-        double* median = canceller->sortedLeaks + LeakFrames / 2;
-        std::nth_element(canceller->sortedLeaks, median, canceller->sortedLeaks + LeakFrames);
-        const double residue = std::max(GateShare * echoLevel, ResidualMargin * *median * referenceLevel);
+        double* leak = canceller->sortedLeaks + LeakRank;
+        std::nth_element(canceller->sortedLeaks, leak, canceller->sortedLeaks + LeakFrames);
+        const double residue = std::max(GateShare * echoLevel, ResidualMargin * *leak * referenceLevel);
         if (cleanedLevel < residue)
             std::fill(frame, frame + FrameSamples, 0);
         else

@@ -51,7 +51,7 @@ def words_said(recognize, names):
 def over_prompts(room, words):
     results = room_trials.round_of_trials(room, words, OFFSETS)
     if results is None:
-        print("FAILED: the game did not follow the keys")
+        print("FAILED: the game did not follow the keys; played %s" % room.prompts())
         return 1
     for clip, offset, heard in results:
         print("word %.2f s into %s: %s" % (offset, clip, "understood" if heard else "NOT understood"))

@@ -39,19 +39,21 @@ const double GateShare = 0.1;
 // The echo a frame may still hold, before the filter has learnt the room and after: the
 // loudest reference frame within the filter's reach times the leak, the share of such a
 // frame's level that comes through the canceller. The leak is the upper quartile of those
-// shares over the last LeakFrames frames that the echo had reached (4 s of prompts), each
-// taken as at most LeakCap; it starts at 1, a microphone that hears the speakers as loud as
-// they play. A frame below ResidualMargin times the echo left is silence, and a word clearly
-// louder than the echo goes through.
-// Measured on the room of a sound server at 100% echo: with the median over 2 s, a prompt
-// whose sound the filter had not learnt yet ("he.wav" after "hiba.wav"s) came through and
-// was answered with "nem értem..." again and again; the upper quartile stopped that. The cap
-// keeps words said over many prompts in a row from raising the leak past them: with it the
-// gate silences nothing above 0.4 of the reference's level.
+// shares over the last LeakFrames frames of prompts within reach (2 s), each taken as at
+// most LeakCap; it starts at InitialLeak, an echo 6 dB below what the speakers play. A
+// frame below ResidualMargin times the echo left is silence; a word clearly louder than
+// the echo goes through.
+// Measured on the room of a sound server at 100% echo: with the median, a prompt whose
+// sound the filter had not learnt yet ("he.wav" after "hiba.wav"s) came through and was
+// answered with "nem értem..." again and again, and with a cap of 0.1 the echo of
+// "eljen.wav" was taken for a command; the upper quartile and a cap of 0.25 (nothing
+// silenced above the reference's own level) stopped both. A start of 1 silenced every
+// word over the first prompts, and with no echo path all of them.
 const double ResidualMargin = 4.0;
-const int LeakFrames = 4 * EchoRate / FrameSamples;
+const int LeakFrames = 2 * EchoRate / FrameSamples;
 const int LeakRank = LeakFrames * 3 / 4;
-const double LeakCap = 0.1;
+const double LeakCap = 0.25;
+const double InitialLeak = 0.25;
 const int ReachFrames = FilterSamples / FrameSamples + 1;
 // Reference frames fainter than this mean square (-50 dB of full scale) tell nothing of the
 // leak, nor microphone frames that the echo has not reached yet.
@@ -98,7 +100,7 @@ EchoCanceller* EchoCancellerCreate()
     canceller->nextReference = 0;
     std::fill(canceller->referenceLevels, canceller->referenceLevels + ReachFrames, 0.0);
     canceller->nextLevel = 0;
-    std::fill(canceller->leaks, canceller->leaks + LeakFrames, 1.0);
+    std::fill(canceller->leaks, canceller->leaks + LeakFrames, InitialLeak);
     canceller->nextLeak = 0;
     int rate = EchoRate;
     speex_echo_ctl(canceller->echo, SPEEX_ECHO_SET_SAMPLING_RATE, &rate);
@@ -145,7 +147,6 @@ void EchoCancelAligned(EchoCanceller* canceller, short* samples, const short* re
         return;
     for (int at = 0; at + FrameSamples <= count; at += FrameSamples) {
         short* frame = samples + at;
-        const double micLevel = MeanSquare(frame);
         canceller->referenceLevels[canceller->nextLevel] = MeanSquare(reference + at);
         canceller->nextLevel = (canceller->nextLevel + 1) % ReachFrames;
         const double referenceLevel =
@@ -159,7 +160,7 @@ void EchoCancelAligned(EchoCanceller* canceller, short* samples, const short* re
         echoLevel /= FrameSamples;
         speex_preprocess_run(canceller->preprocess, canceller->cleaned);
         const double cleanedLevel = MeanSquare(canceller->cleaned);
-        if (referenceLevel > QuietLevel && micLevel > QuietLevel) {
+        if (referenceLevel > QuietLevel) {
             canceller->leaks[canceller->nextLeak] = std::min(LeakCap, cleanedLevel / referenceLevel);
             canceller->nextLeak = (canceller->nextLeak + 1) % LeakFrames;
         }

@@ -8,6 +8,8 @@ what the speakers play and a talker's stream the player's words."""
 
 import os
 import shutil
+import fcntl
+import multiprocessing
 import signal
 import subprocess
 import tempfile
@@ -23,6 +25,7 @@ CHUNK_SECONDS = 0.01      # the feeder writes this much at a time, by default
 CATCH_UP_SECONDS = 0.5    # the most that the feeder makes up for after a late write
 START_SECONDS = 10.0      # a server answers well before this, also on a loaded machine
 TALKER_LATENCY_MS = 20    # the talker's stream into the room
+F_SETPIPE_SZ = 1031       # fcntl's request to size a pipe (Linux)
 
 # The clients' socket opens last: no client finds the server before its devices.
 DESK_PA = """load-module module-null-sink sink_name=spk
@@ -244,61 +247,78 @@ class Feeder(threading.Thread):
 
 
 
-class Talker(threading.Thread):
+class Talker:
     """The player in the room: a playback stream into the room sink fed in real time
-    with silence and the words given to say; a word can be timed to start at a moment of
-    the monotonic clock."""
+    with silence and the words given to say, by a process of its own (a thread of the test
+    would wait for the interpreter while the test computes, and the stream would run dry);
+    a word can be timed to start at a moment of the monotonic clock."""
 
     def __init__(self, server):
-        super().__init__(daemon=True)
-        self.lock = threading.Lock()
-        self.pending = np.zeros(0)
-        self.running = True
-        self.ends = []
-        self.process = subprocess.Popen(
-            ["pacat", "--playback", "-d", "room", "--raw", "--format=s16le", "--rate=20000",
-             "--channels=1", "--latency-msec=%d" % TALKER_LATENCY_MS], env=server.env,
-            stdin=subprocess.PIPE)
-        self.written = 0        # samples written so far
-        self.start_time = None  # when the first of them was written
+        self.commands = multiprocessing.Queue()
+        self.process = multiprocessing.Process(target=talk, args=(server.env, self.commands), daemon=True)
+
+    def start(self):
+        self.process.start()
 
     def say(self, samples_20k):
-        with self.lock:
-            self.pending = np.concatenate([self.pending, samples_20k])
+        self.commands.put((None, np.asarray(samples_20k, dtype=np.float64)))
 
     def say_at(self, samples_20k, when):
         """The samples heard in the room from the monotonic time when on (or at once)."""
-        with self.lock:
-            due = int(round((when - TALKER_LATENCY_MS / 1000.0 - self.start_time) * 20000)) - self.written
-            lead = np.zeros(max(0, due - len(self.pending)))
-            self.pending = np.concatenate([self.pending[:max(0, due)], lead, samples_20k])
+        self.commands.put((when, np.asarray(samples_20k, dtype=np.float64)))
 
     def stop(self):
-        self.running = False
-        self.join(5)
-        self.process.kill()
-        self.process.wait()
+        self.commands.put(("stop", None))
+        self.process.join(5)
+        if self.process.is_alive():
+            self.process.kill()
 
-    def run(self):
-        chunk = int(20000 * CHUNK_SECONDS)
-        self.start_time = time.monotonic()
-        next_time = self.start_time
-        while self.running:
-            with self.lock:
-                frames = self.pending[:chunk]
-                self.pending = self.pending[chunk:]
-                self.written += chunk
-            out = np.zeros(chunk)
-            out[:len(frames)] += frames
-            try:
-                self.process.stdin.write(np.clip(np.round(out), -32768, 32767).astype("<i2").tobytes())
-                self.process.stdin.flush()
-            except OSError:
+
+def talk(env, commands):
+    """The talker's process: silence and words into the room, paced by the clock."""
+    player = subprocess.Popen(
+        ["pacat", "--playback", "-d", "room", "--raw", "--format=s16le", "--rate=20000",
+         "--channels=1", "--latency-msec=%d" % TALKER_LATENCY_MS], env=env, stdin=subprocess.PIPE)
+    # A pipe of one page (0.1 s): what pacat has not taken yet cannot pile up in it, and a
+    # write waits for pacat.
+    fcntl.fcntl(player.stdin.fileno(), F_SETPIPE_SZ, 4096)
+    chunk = int(20000 * CHUNK_SECONDS)
+    pending = np.zeros(0)
+    written = 0
+    start_time = time.monotonic()
+    next_time = start_time
+    while True:
+        while not commands.empty():
+            when, samples = commands.get()
+            if when == "stop":
+                player.kill()
                 return
-            if len(frames) and not len(self.pending):
-                self.ends.append(time.monotonic() + len(frames) / 20000.0)
-            next_time += CHUNK_SECONDS
-            time.sleep(max(0.0, next_time - time.monotonic()))
+            if when is None:
+                pending = np.concatenate([pending, samples])
+                continue
+            due = int(round((when - TALKER_LATENCY_MS / 1000.0 - start_time) * 20000)) - written
+            if due < 0:
+                samples = samples[-due:]
+            lead = np.zeros(max(0, due - len(pending)))
+            pending = np.concatenate([pending[:max(0, due)], lead, samples])
+        out = np.zeros(chunk)
+        frames = pending[:chunk]
+        pending = pending[chunk:]
+        out[:len(frames)] = frames
+        try:
+            player.stdin.write(np.clip(np.round(out), -32768, 32767).astype("<i2").tobytes())
+            player.stdin.flush()
+        except OSError:
+            return
+        written += chunk
+        # A write that had to wait shows when the stream really plays (it takes sound only
+        # as it plays, once started): the clock is set back to that.
+        late = time.monotonic() - written / 20000.0 - start_time
+        if late > 0:
+            start_time += late
+            next_time += late
+        next_time += CHUNK_SECONDS
+        time.sleep(max(0.0, next_time - time.monotonic()))
 
 
 class Monitor(threading.Thread):

@@ -55,8 +55,7 @@ const int LeakRank = LeakFrames * 3 / 4;
 const double LeakCap = 0.25;
 const double InitialLeak = 0.25;
 const int ReachFrames = FilterSamples / FrameSamples + 1;
-// Reference frames fainter than this mean square (-50 dB of full scale) tell nothing of the
-// leak, nor microphone frames that the echo has not reached yet.
+// Reference frames fainter than this mean square (-50 dB of full scale) tell nothing of the leak.
 const double QuietLevel = 1e4;
 
 double MeanSquare(const short* samples)

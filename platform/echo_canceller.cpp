@@ -40,20 +40,22 @@ const double GateShare = 0.1;
 // loudest reference frame within the filter's reach times the leak, the share of such a
 // frame's level that comes through the canceller. The leak is the upper quartile of those
 // shares over the last LeakFrames frames of prompts within reach (2 s), each taken as at
-// most LeakCap; it starts at InitialLeak, an echo 6 dB below what the speakers play. A
+// most LeakCap; it starts at InitialLeak, a microphone that hears the speakers as loud as
+// they play, until 1.5 s of prompts have shown what comes through. A
 // frame below ResidualMargin times the echo left is silence; a word clearly louder than
 // the echo goes through.
 // Measured on the room of a sound server at 100% echo: with the median, a prompt whose
 // sound the filter had not learnt yet ("he.wav" after "hiba.wav"s) came through and was
 // answered with "nem értem..." again and again, and with a cap of 0.1 the echo of
 // "eljen.wav" was taken for a command; the upper quartile and a cap of 0.25 (nothing
-// silenced above the reference's own level) stopped both. A start of 1 silenced every
-// word over the first prompts, and with no echo path all of them.
+// silenced above the reference's own level) stopped both. With a start of 0.25, 60 s of the
+// error clip once a second took a command and eight "nem értem" from the game's own voice;
+// with 1, none (words said over the session's first prompts are lost instead).
 const double ResidualMargin = 4.0;
 const int LeakFrames = 2 * EchoRate / FrameSamples;
 const int LeakRank = LeakFrames * 3 / 4;
 const double LeakCap = 0.25;
-const double InitialLeak = 0.25;
+const double InitialLeak = 1.0;
 const int ReachFrames = FilterSamples / FrameSamples + 1;
 // Reference frames fainter than this mean square (-50 dB of full scale) tell nothing of the leak.
 const double QuietLevel = 1e4;

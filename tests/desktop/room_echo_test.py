@@ -10,8 +10,9 @@ Cases:
               to 0.5 s into "hiba.wav", "tol.wav" and "biztos.wav" are understood
   no-echo     the same with speakers that do not reach the room
   after       "nem" said right after the error clip ends is understood (40 ms, 100%)
-  alone       an unknown word's "nem értem" heard back at 100% is not answered again nor
-              taken for a word, and a word right after it is understood
+  alone       an unknown word's "nem értem", the session's first prompt, heard back at 100%
+              is not answered again nor taken for a word; after a few more prompts a word
+              right after one is understood
 
 Exit status 77 (skipped) when pulseaudio is not installed or the built-in models do not
 themselves hear the words said."""
@@ -89,6 +90,7 @@ def alone(room, words):
     if room.game.poll() is not None or found != ["he.wav"]:
         print("FAILED: the game answered its own prompt")
         return 1
+    room.warm_up()
     return after_prompt(room, words)
 
 

@@ -1,5 +1,7 @@
 #include "audio/audio_device.h"
 #include "audio/capture_stream.h"
+#include "platform/echo_canceller.h"
+#include "platform/echo_reference.h"
 
 #include <new>
 
@@ -36,7 +38,7 @@ void WaitForReport(CaptureStream* stream)
 
 CaptureStream::CaptureStream()
     : bufferSize(0), readyCondition(new (std::nothrow) KeptSignal),
-      readyLock(new (std::nothrow) wxCriticalSection), readyCount(0)
+      readyLock(new (std::nothrow) wxCriticalSection), readyCount(0), echoCanceller(nullptr)
 {
 }
 
@@ -44,6 +46,7 @@ CaptureStream::~CaptureStream()
 {
     // No report may reach the count once its lock is gone.
     SetCallback(AudioInput, nullptr, nullptr);
+    EchoCancellerDestroy(echoCanceller);
 }
 
 int CaptureStream::GetBufferSize()
@@ -69,6 +72,9 @@ int CaptureOpen(void** driverHandle, int /*mode*/, int sampleRate, const char* /
         return ErrorOpenFailed;
     }
     stream->bufferSize = CaptureBufferBytes;
+    // Without memory for it, the capture goes on uncleaned.
+    if (sampleRate == EchoRate)
+        stream->echoCanceller = EchoCancellerCreate();
     stream->SetCallback(AudioInput, OnCaptureBuffer, stream);
     *driverHandle = stream;
     return 0;
@@ -112,6 +118,9 @@ int CaptureRead(void* driverHandle, void* buffer, int byteCount)
             stream->readyCount = 0;
     }
     stream->Read(buffer, byteCount);
+    if (stream->lastCount > 0)
+        EchoCancelCapture(stream->echoCanceller, static_cast<short*>(buffer),
+                          stream->lastCount / (CaptureBits / 8), stream->LastReadCaptureUs());
     return stream->lastCount;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sound_output.h"
 
-#include "platform/playback_echo.h"
+#include "platform/echo_reference.h"
+#include "platform/sample_clock.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_device_close.h"
 #include "platform/sdl_device_open.h"
@@ -8,7 +9,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,23 @@ bool audioInitialised = false;
 SDL_AudioDeviceID device = 0;
 SDL_AudioSpec deviceSpec;
 std::shared_ptr<SdlDeviceOpening> opening;  // an open still running, or none
+// The clip that plays, and how much of it the device has taken; the device's callback
+// reads them under SDL's device lock.
+std::vector<unsigned char> clip;
+std::size_t clipTaken = 0;
+
+// The device's callback: the clip, then silence; what it hands over is the echo
+// canceller's reference.
+void SDLCALL FeedDevice(void* /*userData*/, Uint8* data, int length)
+{
+    const std::size_t count = std::min(clip.size() - clipTaken, static_cast<std::size_t>(length));
+    std::memcpy(data, clip.data() + clipTaken, count);
+    std::memset(data + count, 0, static_cast<std::size_t>(length) - count);
+    clipTaken += count;
+    const int frameBytes = static_cast<int>(sizeof(Sint16)) * SoundOutputChannels;
+    EchoReferenceWrite(reinterpret_cast<const short*>(data), length / frameBytes, SoundOutputChannels,
+                       MonotonicMicroseconds());
+}
 
 int OpenDevice()
 {
@@ -46,7 +66,9 @@ int OpenDevice()
         wanted.format = AUDIO_S16SYS;
         wanted.channels = SoundOutputChannels;
         wanted.samples = DeviceBufferFrames;
-        // No changes allowed: SDL converts to whatever the hardware takes.
+        wanted.callback = FeedDevice;
+        // No changes allowed: SDL converts to whatever the hardware takes, and the callback
+        // hands the canceller samples at its rate.
         opening = SdlDeviceOpening::Start(0, wanted);
         if (!opening)
             return SoundErrorNoDevice;
@@ -62,8 +84,17 @@ int OpenDevice()
     if (device == 0)
         return SoundErrorNoDevice;
     NoteSdlAudioDeviceOpened();
+    EchoReferenceStart();
     SDL_PauseAudioDevice(device, 0);
     return 0;
+}
+
+void SetClip(std::vector<unsigned char>& samples)
+{
+    SDL_LockAudioDevice(device);
+    clip.swap(samples);
+    clipTaken = 0;
+    SDL_UnlockAudioDevice(device);
 }
 
 }
@@ -78,29 +109,28 @@ int SoundPlayWave(const unsigned char* wave, std::size_t size)
         DecodeWaveClip(wave, size, deviceSpec.format, deviceSpec.channels, deviceSpec.freq);
     if (samples.empty())
         return SoundErrorBadWave;
-    SDL_ClearQueuedAudio(device);
-    if (SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size())) != 0)
-        return SoundErrorNoDevice;
-    const long long frameBytes = SDL_AUDIO_BITSIZE(deviceSpec.format) / 8 * deviceSpec.channels;
-    const long long clipUs = 1000000LL * static_cast<long long>(samples.size()) / frameBytes /
-                             deviceSpec.freq;
-    const long long bufferUs = 1000000LL * deviceSpec.samples / deviceSpec.freq;
-    const long long now = MonotonicMicroseconds();
-    NotePlayback(now, now + bufferUs + clipUs);
+    // The clip before it is freed here, not in the callback.
+    SetClip(samples);
     return 0;
 }
 
 void SoundStop()
 {
     if (device != 0) {
-        SDL_ClearQueuedAudio(device);
-        NotePlaybackCut(MonotonicMicroseconds());
+        SDL_LockAudioDevice(device);
+        clipTaken = clip.size();
+        SDL_UnlockAudioDevice(device);
     }
 }
 
 bool SoundIsPlaying()
 {
-    return device != 0 && SDL_GetQueuedAudioSize(device) > 0;
+    if (device == 0)
+        return false;
+    SDL_LockAudioDevice(device);
+    const bool playing = clipTaken < clip.size();
+    SDL_UnlockAudioDevice(device);
+    return playing;
 }
 
 void SoundClose()
@@ -112,7 +142,8 @@ void SoundClose()
             return;  // left open: a later close or the next prompt tries again
         CloseSdlDevice(device, 0);
         device = 0;
-        NotePlaybackCut(MonotonicMicroseconds());
+        clip.clear();
+        clipTaken = 0;
     }
     // An open that goes on keeps the subsystem: SDL must not shut down under it.
     const bool openRunning = opening && opening->Abandon();

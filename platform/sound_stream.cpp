@@ -1,10 +1,10 @@
 #include "platform/sound_stream.h"
 
 #include "platform/event_wait.h"
-#include "platform/playback_echo.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_device_close.h"
 #include "platform/sdl_device_open.h"
+#include "platform/sample_clock.h"
 #include "platform/sound_stream_module.h"
 
 #include <algorithm>
@@ -101,10 +101,14 @@ void AudioStream::OnBufferEvent(int direction)
 WaveAudioStream::WaveAudioStream()
     : messageHandler(new StreamMessageHandler), audioInitialised(false), renewAudio(false),
       device(0), inputOpen(false), closing(false), bufferBytes(0), lastDataUs(0),
-      deviceIndex(0), fillOffset(0), readIndex(0), awaitedBuffer(-1)
+      deviceIndex(0), fillOffset(0), readIndex(0), awaitedBuffer(-1), deliveredFrames(0),
+      lastReadUs(0)
 {
-    for (int i = 0; i < QueuedBuffers; ++i)
+    SampleClockReset(captureClock);
+    for (int i = 0; i < QueuedBuffers; ++i) {
         states[i] = BufferFree;
+        firstFrames[i] = 0;
+    }
     RegisterSoundStream(messageHandler.get(), this);
     // SDL counts its audio users: prompt playback shares the subsystem.
     audioInitialised = InitSdlAudio();
@@ -266,6 +270,8 @@ bool WaveAudioStream::TakeOpenedDevice(SDL_AudioDeviceID opened, int bytes)
         readIndex = 0;
         awaitedBuffer = -1;
         closing = false;
+        SampleClockReset(captureClock);
+        deliveredFrames = 0;
         if (!allocated) {
             lastError = AudioErrorMemory;
             ReleaseBuffers();
@@ -325,11 +331,19 @@ void WaveAudioStream::TakeDeviceData(const Uint8* data, int length)
     int reports = 0;
     bool filled = false;
     const long long now = MonotonicMicroseconds();
+    const int blockAlign = format.GetBlockAlign();
     {
         std::lock_guard<std::mutex> lock(ringLock);
         lastDataUs = now;
+        // The chunk's last frame was captured about now.
+        const long long chunkFirst = deliveredFrames;
+        deliveredFrames += length / blockAlign;
+        SampleClockNote(captureClock, now, deliveredFrames, format.GetSampleRate());
+        const Uint8* chunk = data;
         // Data for which no buffer is queued is lost, as with any overrun.
         while (length > 0 && states[deviceIndex] == BufferQueued) {
+            if (fillOffset == 0)
+                firstFrames[deviceIndex] = chunkFirst + (data - chunk) / blockAlign;
             int count = std::min(length, bufferBytes - fillOffset);
             std::memcpy(buffers[deviceIndex].get() + fillOffset, data, count);
             data += count;
@@ -337,10 +351,6 @@ void WaveAudioStream::TakeDeviceData(const Uint8* data, int length)
             fillOffset += count;
             if (fillOffset < bufferBytes)
                 break;
-            // The program's own prompt in the microphone is not the player's voice: a
-            // buffer that may hold it is heard as silence.
-            if (PlaybackMayBeHeard(now - BufferMicroseconds(), now))
-                std::memset(buffers[deviceIndex].get(), 0, bufferBytes);
             states[deviceIndex] = BufferFilled;
             filled = true;
             // A buffer that a read or the close waits for goes to that wait, unreported.
@@ -376,6 +386,8 @@ void WaveAudioStream::Read(void* buffer, int byteCount)
             if (!inputOpen)
                 break;
         }
+        if (copied == 0)
+            lastReadUs = SampleClockTimeOf(captureClock, firstFrames[index], format.GetSampleRate());
         // Copied under the lock: a close may release the ring meanwhile.
         int count = std::min(bufferBytes, byteCount - copied);
         std::memcpy(out + copied, buffers[index].get(), count);
@@ -383,4 +395,10 @@ void WaveAudioStream::Read(void* buffer, int byteCount)
         copied += count;
     }
     lastCount = copied;
+}
+
+long long WaveAudioStream::LastReadCaptureUs()
+{
+    std::lock_guard<std::mutex> lock(ringLock);
+    return lastReadUs;
 }

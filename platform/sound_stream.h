@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include "platform/sample_clock.h"
+
 class SdlDeviceOpening;
 class StreamMessageHandler;
 
@@ -103,6 +105,8 @@ public:
     // Closes input at once, without waiting for its queued buffers; a reader waiting in
     // Read returns. The next start chooses SDL's driver again.
     void DropInput();
+    // When the first sample of the last read was captured (monotonic microseconds).
+    long long LastReadCaptureUs();
 
     // Buffers queued to the device while input is open.
     static const int QueuedBuffers = 10;
@@ -144,6 +148,10 @@ private:
     int fillOffset;         // bytes already in it
     int readIndex;          // the buffer the next read takes
     int awaitedBuffer;      // the buffer a read waits for, or -1
+    SampleClock captureClock;          // when the device's frames were captured
+    long long deliveredFrames;         // frames the device has delivered since it opened
+    long long firstFrames[QueuedBuffers];  // the device's frame at each buffer's start
+    long long lastReadUs;
 };
 
 #endif

@@ -10,7 +10,7 @@ set -e
 # targets are built with clang and its libFuzzer.
 packages="g++ make cmake pkg-config libgtest-dev libwxgtk3.2-dev libgtk-3-dev libsdl2-dev
   libx11-dev libfontconfig-dev libjpeg62-turbo-dev libgif-dev libpng-dev libtiff-dev libexif-dev
-  fonts-urw-base35 xvfb xauth imagemagick espeak-ng sox python3 python3-numpy python3-torch
+  libspeexdsp-dev fonts-urw-base35 xvfb xauth imagemagick espeak-ng sox python3 python3-numpy python3-torch
   libopenblas0-pthread python3-xlib xdotool x11-utils openbox pulseaudio pulseaudio-utils clang libclang-rt-dev"
 [ $# -eq 0 ] || packages="$*"
 missing=""

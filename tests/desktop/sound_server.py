@@ -2,10 +2,14 @@
 """A private PulseAudio server for the desktop tests: a null sink for the speakers and a
 pipe source as the microphone, in a runtime directory of its own, with a feeder thread
 that writes the microphone's sound into the pipe in real time and a recorder of what was
-played (the sink's monitor)."""
+played (the sink's monitor). Or, with a room, a microphone that hears the speakers: the
+microphone is the monitor of a second null sink, the room, into which a loopback carries
+what the speakers play and a talker's stream the player's words."""
 
 import os
 import shutil
+import fcntl
+import multiprocessing
 import signal
 import subprocess
 import tempfile
@@ -20,6 +24,8 @@ MONITOR_RATE = 20000      # what played_prompts reads: 20 kHz stereo s16le
 CHUNK_SECONDS = 0.01      # the feeder writes this much at a time, by default
 CATCH_UP_SECONDS = 0.5    # the most that the feeder makes up for after a late write
 START_SECONDS = 10.0      # a server answers well before this, also on a loaded machine
+TALKER_LATENCY_MS = 20    # the talker's stream into the room
+F_SETPIPE_SZ = 1031       # fcntl's request to size a pipe (Linux)
 
 # The clients' socket opens last: no client finds the server before its devices.
 DESK_PA = """load-module module-null-sink sink_name=spk
@@ -28,6 +34,15 @@ set-default-source mic
 set-default-sink spk
 load-module module-native-protocol-unix
 """
+
+# The room: the speakers reach it through a loopback of a given latency, when there is one.
+ROOM_PA = """load-module module-null-sink sink_name=spk
+load-module module-null-sink sink_name=room
+{loopback}set-default-source room.monitor
+set-default-sink spk
+load-module module-native-protocol-unix
+"""
+LOOPBACK = "load-module module-loopback source=spk.monitor sink=room latency_msec={latency} adjust_time=0\n"
 
 
 def to_mic_format(samples_20k):
@@ -39,15 +54,22 @@ def to_mic_format(samples_20k):
 
 
 class SoundServer:
-    def __init__(self):
+    def __init__(self, room=False, loopback_ms=None):
+        """room: the microphone hears the room; loopback_ms: the latency of the speakers'
+        way into it, or None for speakers that do not reach it."""
         self.root = tempfile.mkdtemp(prefix="pirolda-pa-")
         self.run = os.path.join(self.root, "run")
         self.home = os.path.join(self.root, "home")
         os.makedirs(os.path.join(self.run, "pulse"))
         os.makedirs(os.path.join(self.home, "state"))
-        self.fifo = os.path.join(self.root, "mic.fifo")
+        self.room = room
+        self.fifo = None if room else os.path.join(self.root, "mic.fifo")
         with open(os.path.join(self.root, "desk.pa"), "w") as f:
-            f.write(DESK_PA.format(fifo=self.fifo))
+            if room:
+                loopback = "" if loopback_ms is None else LOOPBACK.format(latency=loopback_ms)
+                f.write(ROOM_PA.format(loopback=loopback))
+            else:
+                f.write(DESK_PA.format(fifo=self.fifo))
         # No client may start a server of its own.
         with open(os.path.join(self.root, "client.conf"), "w") as f:
             f.write("autospawn = no\n")
@@ -62,7 +84,7 @@ class SoundServer:
 
     # The server.
     def start(self):
-        if os.path.exists(self.fifo):
+        if self.fifo is not None and os.path.exists(self.fifo):
             os.unlink(self.fifo)   # the pipe source refuses a FIFO that exists
         self.daemon = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
@@ -70,7 +92,7 @@ class SoundServer:
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         until = time.monotonic() + START_SECONDS
         while time.monotonic() < until:
-            if self.pactl("info") is not None and os.path.exists(self.fifo):
+            if self.pactl("info") is not None and (self.fifo is None or os.path.exists(self.fifo)):
                 return
             time.sleep(0.05)
         raise RuntimeError("the sound server did not start")
@@ -106,9 +128,18 @@ class SoundServer:
         """Process ids of the clients that record from a source."""
         return set(self.capture_streams().values())
 
+    def set_echo_volume(self, percent):
+        """The loopback's volume: how loud the speakers are in the room."""
+        for line in (self.pactl("list", "short", "sink-inputs") or "").splitlines():
+            fields = line.split()
+            if len(fields) > 3 and "loopback" in fields[3]:
+                self.pactl("set-sink-input-volume", fields[0], "%d%%" % percent)
+                return True
+        return False
+
     # The microphone.
     def start_feeder(self, echo=None, chunk_seconds=CHUNK_SECONDS):
-        self.feeder = Feeder(self, echo, chunk_seconds)
+        self.feeder = Talker(self) if self.room else Feeder(self, echo, chunk_seconds)
         self.feeder.start()
 
     def say(self, samples_20k):
@@ -214,6 +245,80 @@ class Feeder(threading.Thread):
         os.set_blocking(pipe, True)
         return pipe
 
+
+
+class Talker:
+    """The player in the room: a playback stream into the room sink fed in real time
+    with silence and the words given to say, by a process of its own (a thread of the test
+    would wait for the interpreter while the test computes, and the stream would run dry);
+    a word can be timed to start at a moment of the monotonic clock."""
+
+    def __init__(self, server):
+        self.commands = multiprocessing.Queue()
+        self.process = multiprocessing.Process(target=talk, args=(server.env, self.commands), daemon=True)
+
+    def start(self):
+        self.process.start()
+
+    def say(self, samples_20k):
+        self.commands.put((None, np.asarray(samples_20k, dtype=np.float64)))
+
+    def say_at(self, samples_20k, when):
+        """The samples heard in the room from the monotonic time when on (or at once)."""
+        self.commands.put((when, np.asarray(samples_20k, dtype=np.float64)))
+
+    def stop(self):
+        self.commands.put(("stop", None))
+        self.process.join(5)
+        if self.process.is_alive():
+            self.process.kill()
+
+
+def talk(env, commands):
+    """The talker's process: silence and words into the room, paced by the clock."""
+    player = subprocess.Popen(
+        ["pacat", "--playback", "-d", "room", "--raw", "--format=s16le", "--rate=20000",
+         "--channels=1", "--latency-msec=%d" % TALKER_LATENCY_MS], env=env, stdin=subprocess.PIPE)
+    # A pipe of one page (0.1 s): what pacat has not taken yet cannot pile up in it, and a
+    # write waits for pacat.
+    fcntl.fcntl(player.stdin.fileno(), F_SETPIPE_SZ, 4096)
+    chunk = int(20000 * CHUNK_SECONDS)
+    pending = np.zeros(0)
+    written = 0
+    start_time = time.monotonic()
+    next_time = start_time
+    while True:
+        while not commands.empty():
+            when, samples = commands.get()
+            if when == "stop":
+                player.kill()
+                return
+            if when is None:
+                pending = np.concatenate([pending, samples])
+                continue
+            due = int(round((when - TALKER_LATENCY_MS / 1000.0 - start_time) * 20000)) - written
+            if due < 0:
+                samples = samples[-due:]
+            lead = np.zeros(max(0, due - len(pending)))
+            pending = np.concatenate([pending[:max(0, due)], lead, samples])
+        out = np.zeros(chunk)
+        frames = pending[:chunk]
+        pending = pending[chunk:]
+        out[:len(frames)] = frames
+        try:
+            player.stdin.write(np.clip(np.round(out), -32768, 32767).astype("<i2").tobytes())
+            player.stdin.flush()
+        except OSError:
+            return
+        written += chunk
+        # A write that had to wait shows when the stream really plays (it takes sound only
+        # as it plays, once started): the clock is set back to that.
+        late = time.monotonic() - written / 20000.0 - start_time
+        if late > 0:
+            start_time += late
+            next_time += late
+        next_time += CHUNK_SECONDS
+        time.sleep(max(0.0, next_time - time.monotonic()))
 
 
 class Monitor(threading.Thread):

@@ -115,8 +115,9 @@ TEST(EchoCanceller, CaptureWithoutPromptPassesUnchanged)
     const long long quietBefore = (promptAt + EchoDelaySamples) / Buffer * Buffer - Buffer;
     const long long quietAfter = promptAt + EchoRate + EchoDelaySamples + EchoReachSamples + 2 * Buffer;
     for (long long i = 0; i < static_cast<long long>(heard.size()); ++i) {
-        if (i < quietBefore || i >= quietAfter)
+        if (i < quietBefore || i >= quietAfter) {
             ASSERT_EQ(heard[i], said[i]) << "sample " << i;
+        }
     }
     // In between the canceller was at work: the prompt's echo is gone from the capture.
     bool changed = false;

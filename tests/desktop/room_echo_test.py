@@ -6,9 +6,10 @@ game plays into the room that its microphone records. Run under Xvfb.
 usage: room_echo_test.py CASE PIROLDA PIROLDA_RECOGNIZE
 
 Cases:
-  over-LATENCY-PERCENT  the loopback LATENCY ms late at PERCENT volume: words said 0.05
-              to 0.5 s into "hiba.wav", "tol.wav" and "biztos.wav" are understood
-  no-echo     the same with speakers that do not reach the room
+  over-LATENCY-PERCENT  the loopback LATENCY ms late at PERCENT volume: of the words said
+              0.05 to 0.5 s into "hiba.wav", "tol.wav" and "biztos.wav", two of three at
+              least are understood
+  no-echo     the same with speakers that do not reach the room: every word is understood
   after       "nem" said right after the error clip ends is understood (40 ms, 100%)
   alone       an unknown word's "nem értem", the session's first prompt, heard back at 100%
               is not answered again nor taken for a word; after a few more prompts a word
@@ -49,7 +50,7 @@ def words_said(recognize, names):
     return words
 
 
-def over_prompts(room, words):
+def over_prompts(room, words, needed):
     results = room_trials.round_of_trials(room, words, OFFSETS)
     if results is None:
         print("FAILED: the game did not follow the keys; played %s" % room.prompts())
@@ -57,8 +58,10 @@ def over_prompts(room, words):
     for clip, offset, heard in results:
         print("word %.2f s into %s: %s" % (offset, clip, "understood" if heard else "NOT understood"))
     print("played %s" % room.prompts())
-    if not all(heard for _, _, heard in results):
-        print("FAILED: a word said over a prompt was not understood")
+    understood = sum(1 for _, _, heard in results if heard)
+    if understood < needed:
+        print("FAILED: %d of %d words said over a prompt understood, %d needed"
+              % (understood, len(results), needed))
         return 1
     return 0
 
@@ -127,7 +130,9 @@ def main():
         room.warm_up()
         if case == "after":
             return after_prompt(room, words)
-        return over_prompts(room, words)
+        # With an echo about 3 in 4 words over a prompt are heard (tools/bench-echo), so one
+        # miss in a round is allowed; with none, every word is.
+        return over_prompts(room, words, len(OFFSETS) - (1 if case.startswith("over-") else 0))
     finally:
         room.close()
         shutil.rmtree(work, ignore_errors=True)

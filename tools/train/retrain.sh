@@ -8,7 +8,7 @@
 # after a word weighing three times the others. A teacher with no shape limit
 # ($CLASSIFIER_TEACHER hidden sizes; empty: none) learns from the labels of the first
 # $TEACHER_POOLS more plans for $TEACHER_EPOCHS epochs; the word classifier starts from the
-# block built in at $CLASSIFIER_START (a revision of this repository's history; empty: from
+# block $CLASSIFIER_START (a file under tools/train/blocks/, named by its hash; empty: from
 # random weights) and learns from the teacher's outputs mixed with the labels over every pool
 # for $CLASSIFIER_EPOCHS epochs at a learning rate of $CLASSIFIER_RATE. Both read only the
 # shape, not the level, of the first and last $LEVEL_FREE_EDGES frames of a word vector.
@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [CORPUS] [--threads N] [--teacher-threads N] [--seed N] [--pools N] [--detector-pools N] [--keep-detector]" >&2; exit 2 ;;
   esac
 done
-: "${CLASSIFIER_TEACHER=1024,1024}" "${TEACHER_POOLS=7}" "${TEACHER_EPOCHS=24}" "${CLASSIFIER_START=494faa7}"
+: "${CLASSIFIER_TEACHER=1024,1024}" "${TEACHER_POOLS=7}" "${TEACHER_EPOCHS=24}" "${CLASSIFIER_START=61347abed6ba.bin}"
 : "${CLASSIFIER_EPOCHS=60}" "${CLASSIFIER_RATE=1e-3}" "${LEVEL_FREE_EDGES=4}"
 : "${teacher_threads:=$threads}"
 models=$root/resources/models
@@ -51,8 +51,7 @@ mkdir -p "$words"
   classifier "$cache" "$words" "$models/speech_detector.bin"
 set --
 if [ -n "$CLASSIFIER_START" ]; then
-  git -C "$root" show "$CLASSIFIER_START:resources/models/word_classifier.bin" >"$words/start.bin"
-  set -- --init "$words/start.bin"
+  set -- --init "$here/blocks/$CLASSIFIER_START"
 fi
 if [ -n "$CLASSIFIER_TEACHER" ]; then
   /usr/bin/python3 "$here/train_networks.py" classifier "$words" "$words/teacher.bin" --teacher-only \

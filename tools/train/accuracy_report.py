@@ -199,7 +199,7 @@ def summary(args):
         model_line("detector", models["detector"]), model_line("classifier", models["classifier"]), METHOD))
     out.append("")
     out += [l for l in args.line] + [""] if args.line else []
-    out.append("Every model measured so far has a stored report in `docs/models/`, named by the first 12 "
+    out.append("Every pair of models measured has a stored report in `docs/models/`, named by the first 12 "
                "hex digits of its blocks' SHA-1 (detector, then classifier); this page's figures are "
                "those of `docs/models/%s.md`. `tools/train/compare_reports.py REPORT REPORT...` prints "
                "any of them side by side. How the models are trained and what was tried: "

@@ -12,11 +12,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine_features.h"
+#include "recognizer/networks.h"
 #include "wave_file.h"
 
 namespace {
@@ -88,6 +92,45 @@ TEST(EmbeddedModels, RecogniseHeldOutClips) {
   }
   std::printf("other speech and noise: %d of %d clips taken for a command\n", accepted, others);
   EXPECT_LE(accepted, MaxOthersAccepted * others) << accepted << " of " << others << " other clips taken for commands";
+}
+
+// "315-90-2": the layer sizes of a loaded network.
+std::string LoadedShape(int network) {
+  std::string shape;
+  for (int l = 0; l < NetLayerCount[network]; ++l) shape += (l ? "-" : "") + std::to_string(NetLayerSizes[network][l]);
+  return shape;
+}
+
+int NonInputNeurons(int network) {
+  int neurons = 0;
+  for (int l = 1; l < NetLayerCount[network]; ++l) neurons += NetLayerSizes[network][l];
+  return neurons;
+}
+
+// The built-in blocks load, with the shapes and sizes that the accuracy report gives them,
+// and the activation buffer holds the larger network's outputs.
+TEST(EmbeddedModels, ShapesAreThoseOfTheAccuracyReport) {
+  const char* source = std::getenv("PIROLDA_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream file(std::string(source) + "/docs/recognizer-accuracy.md");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::smatch m;
+  const std::string report = text.str();
+  ASSERT_TRUE(std::regex_search(report, m, std::regex("The built-in models: detector [0-9a-f]{12} \\(([0-9-]+), ([0-9]+) bytes\\) "
+                                                      "and classifier [0-9a-f]{12} \\(([0-9-]+), ([0-9]+) bytes\\)")));
+  ASSERT_EQ(ActivationTableInit(), 0);
+  ASSERT_EQ(NetLoad(SpeechDetectorNetwork), 0);
+  ASSERT_EQ(NetLoad(WordClassifierNetwork), 0);
+  EXPECT_EQ(LoadedShape(SpeechDetectorNetwork), m[1].str());
+  EXPECT_EQ(std::to_string(4 * SpeechDetectorModel().elementCount), m[2].str());
+  EXPECT_EQ(LoadedShape(WordClassifierNetwork), m[3].str());
+  EXPECT_EQ(std::to_string(4 * WordClassifierModel().elementCount), m[4].str());
+  EXPECT_EQ(NetLayerSizes[SpeechDetectorNetwork][0], 315);
+  EXPECT_EQ(NetLayerSizes[WordClassifierNetwork][0], 585);
+  EXPECT_EQ(NetLayerSizes[WordClassifierNetwork][NetLayerCount[WordClassifierNetwork] - 1], 14);
+  EXPECT_EQ(ActivationBufferLength, std::max(NonInputNeurons(0), NonInputNeurons(1)));
+  NetFreeAll();
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ NET_OUTPUTS = sys.argv[1] if len(sys.argv) > 1 else ""
 # Inputs, hidden, outputs of the built-in networks, and the test vectors' spread
 # (word vectors reach about -44 where a frame is exact zeros).
 CASES = [("detector", [315, 90, 2], 1.0), ("classifier", [585, 60, 14], 20.0)]
+# A word classifier of four layers, as --hidden H1,H2 trains.
+DEEP = ("classifier", [585, 24, 16, 14], 20.0)
 EDGES = 3  # level-free frames at either end of a word vector
 VECTORS = 600
 
@@ -117,8 +119,8 @@ class Export(unittest.TestCase):
         return rows[:, 0].astype(np.int64), rows[:, 1:]
 
     def test_engine_outputs_equal_the_forward_pass(self):
-        level_free = [(network, shape, spread, ()) for network, shape, spread in CASES]
-        level_free.append(CASES[1] + (tn.edge_frames(EDGES),))
+        level_free = [(network, shape, spread, ()) for network, shape, spread in CASES + [DEEP]]
+        level_free += [CASES[1] + (tn.edge_frames(EDGES),), DEEP + (tn.edge_frames(EDGES),)]
         for network, shape, spread, frames in level_free:
             with self.subTest(network=network, level_free=frames):
                 net, block = self.trained_net(network, shape, spread, frames)
@@ -241,6 +243,22 @@ class Export(unittest.TestCase):
                            more=("--teacher-hidden", "16,8", "--teacher-epochs", "2", "--teacher-only"))
         self.assertEqual(nt.read_block(block).sizes, [shape[0], 16, 8, shape[-1]])
 
+    def test_hidden_sizes_give_the_network_its_shape(self):
+        # --hidden trains a network of that shape, alone or taught by a teacher, and
+        # --init must be a block of it.
+        network, shape, spread = DEEP
+        hidden = ",".join(map(str, shape[1:-1]))
+        alone = self.train(network, shape, spread, "deep.bin", more=("--hidden", hidden))
+        self.assertEqual(nt.read_block(alone).sizes, shape)
+        teacher = self.train(network, shape, spread, "teacher.bin",
+                             more=("--teacher-hidden", "32,32", "--teacher-epochs", "2", "--teacher-only"))
+        taught = self.train(network, shape, spread, "taught.bin",
+                            more=("--hidden", hidden, "--teacher", teacher, "--init", alone))
+        self.assertEqual(nt.read_block(taught).sizes, shape)
+        self.assertFalse(np.array_equal(np.fromfile(alone, "<f4"), np.fromfile(taught, "<f4")))
+        with self.assertRaises(subprocess.CalledProcessError):
+            self.train(network, shape, spread, "refused.bin", more=("--hidden", "20", "--init", alone))
+
     def test_frames_just_after_a_word_weigh_more_and_no_speech_keeps_its_total(self):
         # Speech at frames 2-3 and 8; frames 0-1 come before any word.
         labels = np.array([0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0], np.uint8)
@@ -254,26 +272,32 @@ class Export(unittest.TestCase):
         np.testing.assert_array_equal(tn.tail_weights(labels, 2, 1.0), 1.0)
 
     def test_block_header_is_what_the_loader_reads(self):
-        for network, shape, _ in CASES:
+        for network, shape, _ in CASES + [DEEP]:
             rng = np.random.default_rng(4)
             net = nt.EngineNet(shape, 0.0, rng.standard_normal(shape[0]), 1 + rng.random(shape[0]))
             with torch.no_grad():
                 for layer in net.layers:
                     layer.bias.uniform_(-1, 1)
             block = nt.model_block(net)
-            expected = 13 + 2 * 3 + sum((a + 1) * b for a, b in zip(shape, shape[1:]))
+            layers = len(shape)
+            expected = 13 + 2 * layers + sum((a + 1) * b for a, b in zip(shape, shape[1:]))
             self.assertEqual(len(block), expected)
             trailer = 235.0 if network == "detector" else 320.0
-            np.testing.assert_array_equal(block[:10], [4, 256, 3, shape[0], 1, shape[1], 1, shape[2], 1, trailer])
-            np.testing.assert_array_equal(block[10:19], np.float32(nt.TRAILING_VALUES))
-            # Biases of every non-input neuron first, then each neuron's weights.
-            (w1, b1), (w2, b2) = net.folded()
-            np.testing.assert_array_equal(block[19:19 + shape[1]], b1.numpy())
-            np.testing.assert_array_equal(block[19 + shape[1]:19 + shape[1] + shape[2]], b2.numpy())
-            w0 = 19 + shape[1] + shape[2]
-            np.testing.assert_array_equal(block[w0:w0 + shape[0]], w1[0].numpy())
-            self.assertEqual(block[w0 + shape[0] * shape[1]], w2[0, 0].item())
-            self.assertEqual(block[-1], w2[-1, -1].item())
+            sizes = [v for s in shape for v in (s, 1)]
+            head = 3 + 2 * layers
+            np.testing.assert_array_equal(block[:head + 1], [4, 256, layers] + sizes + [trailer])
+            np.testing.assert_array_equal(block[head + 1:head + 10], np.float32(nt.TRAILING_VALUES))
+            # Biases of every non-input neuron first, layer by layer, then each neuron's
+            # weights in input order, layer by layer.
+            folded = net.folded()
+            at = head + 10
+            for w, b in folded:
+                np.testing.assert_array_equal(block[at:at + len(b)], b.numpy())
+                at += len(b)
+            for w, b in folded:
+                np.testing.assert_array_equal(block[at:at + w.numel()], w.numpy().ravel())
+                at += w.numel()
+            self.assertEqual(at, len(block))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 #include "recognizer/fft.h"
 #include "recognizer/networks.h"
 #include "recognizer/offline_recognizer.h"
+#include "tests/unit/recognizer_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,10 @@ TEST(AllocationTest, OpenAnswers)
 {
     // The open's allocations in order: chunk, band ring, the eight FFT tables, maxRing,
     // frameMax, frameEnergy, activation table, network 0's parameters, the activation
-    // buffer, network 1's parameters, detector input, word vector.
-    const std::vector<int> codes = {-5, -6, -7, -7, -7, -7, -7, -7, -7, -7, -8, -9, -9, -1, -12, -13, -12, -24, -25};
+    // buffer, network 1's parameters (and a larger buffer when it needs one), detector input, word vector.
+    std::vector<int> codes = {-5, -6, -7, -7, -7, -7, -7, -7, -7, -7, -8, -9, -9, -1, -12, -13, -12, -24, -25};
+    // A word classifier with more neurons than the detector takes a larger buffer.
+    if (BlockNeurons(WordClassifierModel()) > BlockNeurons(SpeechDetectorModel())) codes.insert(codes.end() - 2, -13);
     for (size_t k = 0; k < codes.size(); ++k) {
         FailAllocation(static_cast<int>(k));
         EXPECT_EQ(RecOpenOffline(), codes[k]) << k;

@@ -77,10 +77,15 @@ TEST(NetDecideTest, SinglePositiveOutputRule)
     }
 }
 
-TEST_F(Networks, LoadsBuiltInModels)
+// The built-in detector and a word classifier of the shapes 315-90-2 and 585-60-14: the
+// layout of the parameters, element by element.
+TEST_F(Networks, LoadsBlocksOfTwoLayers)
 {
+    const std::vector<float> block = WordClassifier585x60x14();
+    ASSERT_EQ(block.size(), 36033u);
+    const NetworkModel words = ModelOf(block);
     ASSERT_EQ(NetLoad(0), 0);
-    ASSERT_EQ(NetLoad(1), 0);
+    ASSERT_EQ(NetLoadModel(1, words), 0);
     EXPECT_EQ(ActivationBufferLength, 92);
     EXPECT_EQ(NetParamCount[0], 28622);
     EXPECT_EQ(NetParamCount[1], 36014);
@@ -88,12 +93,11 @@ TEST_F(Networks, LoadsBuiltInModels)
     EXPECT_EQ(NetLayerSizes[0][0], 315);
     EXPECT_EQ(NetLayerSizes[0][1], 90);
     EXPECT_EQ(NetLayerSizes[0][2], 2);
+    EXPECT_EQ(NetLayerCount[1], 3);
     EXPECT_EQ(NetLayerSizes[1][0], 585);
     EXPECT_EQ(NetLayerSizes[1][1], 60);
     EXPECT_EQ(NetLayerSizes[1][2], 14);
 
-    const NetworkModel words = WordClassifierModel();
-    ASSERT_EQ(words.elementCount, 36033u);
     EXPECT_EQ(NetParams[1][0], ModelElement(words, 19));     // bias of the first hidden neuron
     EXPECT_EQ(NetParams[1][1], ModelElement(words, 93));     // its weight for input 0
     EXPECT_EQ(NetParams[1][586], ModelElement(words, 20));   // the second hidden neuron's bias
@@ -103,6 +107,24 @@ TEST_F(Networks, LoadsBuiltInModels)
     ASSERT_EQ(speech.elementCount, 28641u);
     EXPECT_EQ(NetParams[0][1], ModelElement(speech, 111));
     EXPECT_EQ(NetParams[0][28621], ModelElement(speech, 28640));
+}
+
+// Four layers: the biases of all three non-input layers first, then the weights.
+TEST_F(Networks, LoadsBlocksOfFourLayers)
+{
+    const std::vector<int> sizes = {7, 5, 4, 3};
+    const std::vector<float> block = MakeBlock(
+        sizes, [](int l, int n) { return 100.0f * l + n; }, [](int l, int n, int j) { return 1000.0f * l + 10.0f * n + j; });
+    ASSERT_EQ(NetLoadModel(3, ModelOf(block)), 0);
+    EXPECT_EQ(NetLayerCount[3], 4);
+    EXPECT_EQ(NetParamCount[3], 8 * 5 + 6 * 4 + 5 * 3);
+    EXPECT_EQ(ActivationBufferLength, 12);
+    const float* p = NetParams[3];
+    for (int l = 1; l < 4; ++l)
+        for (int n = 0; n < sizes[l]; ++n) {
+            ASSERT_EQ(*p++, 100.0f * l + n) << l << " " << n;
+            for (int j = 0; j < sizes[l - 1]; ++j) ASSERT_EQ(*p++, 1000.0f * l + 10.0f * n + j) << l << " " << n << " " << j;
+        }
 }
 
 TEST_F(Networks, LoadRejectsOtherNumbers)
@@ -121,9 +143,8 @@ TEST_F(Networks, LoadRejectsOtherNumbers)
 
 TEST_F(Networks, HeaderValues)
 {
-    const NetworkModel builtIn = WordClassifierModel();
-    std::vector<float> block(builtIn.elementCount);
-    for (size_t k = 0; k < block.size(); ++k) block[k] = ModelElement(builtIn, k);
+    const std::vector<float> block = WordClassifier585x60x14();
+    ASSERT_FALSE(block.empty());
     struct Case { size_t element; float value; int result; };
     const Case cases[] = {
         {0, 4.9f, 0}, {0, 3.9f, -11}, {0, 4.0f + 65536.0f, 0}, {0, -4.0f, -11}, {0, 5.0f, -11},
@@ -149,11 +170,12 @@ TEST(NetFreeAllTest, EmptyModule)
     EXPECT_EQ(ActivationBufferLength, 0);
     ASSERT_EQ(ActivationTableInit(), 0);
     ASSERT_EQ(NetLoad(1), 0);
+    const int32_t layers = NetLayerCount[1];
     EXPECT_EQ(NetFreeAll(), 0);
     EXPECT_EQ(NetParams[1], nullptr);
     EXPECT_EQ(ActivationBuffer, nullptr);
     EXPECT_EQ(ActivationBufferLength, 0);
-    EXPECT_EQ(NetLayerCount[1], 3);  // shapes stay until the next load
+    EXPECT_EQ(NetLayerCount[1], layers);  // shapes stay until the next load
     const float input[585] = {};
     EXPECT_EQ(NetClassify(1, input), 0);
 }

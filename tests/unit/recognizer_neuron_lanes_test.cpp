@@ -198,15 +198,19 @@ protected:
     }
 };
 
+// The built-in models, and a word classifier of the shape 585-60-14 as network 2.
 TEST_P(LaneNetworks, BuiltInModels)
 {
     ASSERT_EQ(NetLoad(0), 0);
     ASSERT_EQ(NetLoad(1), 0);
+    const std::vector<float> twoLayers = WordClassifier585x60x14();
+    ASSERT_EQ(NetLoadModel(2, ModelOf(twoLayers)), 0);
     std::mt19937 random(17);
     std::uniform_real_distribution<float> level(-2.0f, 4.0f);
-    struct Net { int network; int inputs; int outputs; };
-    for (Net net : {Net{0, 315, 92}, Net{1, 585, 74}}) {
-        std::vector<float> input(net.inputs);
+    struct Net { int network; int outputs; };
+    for (Net net : {Net{0, BlockNeurons(SpeechDetectorModel())}, Net{1, BlockNeurons(WordClassifierModel())},
+                    Net{2, 74}}) {
+        std::vector<float> input(NetLayerSizes[net.network][0]);
         for (int t = 0; t < 60; ++t) {
             for (float& x : input) x = t % 3 == 2 ? WildValue(random) : level(random);
             Compare(net.network, input, net.outputs);

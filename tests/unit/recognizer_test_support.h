@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 // A block in the model format for the given layer sizes; bias(layer, neuron) and
@@ -34,6 +37,36 @@ inline std::vector<float> MakeBlock(const std::vector<int>& sizes, const std::fu
 inline NetworkModel ModelOf(const std::vector<float>& block)
 {
     return {reinterpret_cast<const unsigned char*>(block.data()), block.size()};
+}
+
+// A block kept under tests/data/recognizer/ (empty when it cannot be read).
+inline std::vector<float> FixtureBlock(const std::string& name)
+{
+    const char* source = std::getenv("PIROLDA_SOURCE_DIR");
+    std::vector<float> block;
+    FILE* f = std::fopen(((source ? std::string(source) : std::string(".")) + "/tests/data/recognizer/" + name).c_str(), "rb");
+    if (!f) return block;
+    float value;
+    while (std::fread(&value, sizeof value, 1, f) == 1) block.push_back(value);
+    std::fclose(f);
+    return block;
+}
+
+// A word classifier of the shape 585-60-14 (the block 288673a92d28, built in before the
+// word classifier grew).
+inline std::vector<float> WordClassifier585x60x14()
+{
+    return FixtureBlock("classifier-585-60-14.bin");
+}
+
+// B, the non-input neurons of a block.
+inline int BlockNeurons(const NetworkModel& model)
+{
+    const int layers = static_cast<int>(ModelElement(model, 2));
+    int neurons = 0;
+    for (int l = 1; l < layers; ++l)
+        neurons += static_cast<int>(ModelElement(model, 3 + 2 * l)) * static_cast<int>(ModelElement(model, 4 + 2 * l));
+    return neurons;
 }
 
 // A speech detector that says speech exactly when band 11 of the window's newest frame is

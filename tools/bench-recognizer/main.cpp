@@ -2,8 +2,9 @@
 //
 // Runs a minute (or SECONDS) of speech-like audio, or the speech of a WAVE file, through
 // the recogniser engine chunk by chunk, as a live recognition does, and prints the CPU
-// time per second of audio, the real-time factor and the number of heap allocations made
-// while the chunks ran.
+// time per second of audio, the real-time factor, the number of heap allocations made
+// while the chunks ran, and the resident memory before the recogniser opened and while it
+// listened.
 
 #include "recognizer/offline_recognizer.h"
 #include "recognizer/recognizer.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
@@ -82,6 +84,20 @@ std::vector<int16_t> SpeechLikeAudio(double seconds)
     return out;
 }
 
+// The process's resident set (VmRSS) or its peak (VmHWM) in kB.
+long StatusKilobytes(const char* field)
+{
+    long kb = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const std::size_t length = std::strlen(field);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, length) == 0 && line[length] == ':') kb = std::atol(line + length + 1);
+        std::fclose(f);
+    }
+    return kb;
+}
+
 double CpuSeconds()
 {
     timespec t;
@@ -116,6 +132,7 @@ int main(int argc, char** argv)
         }
         audio = SpeechLikeAudio(seconds);
     }
+    const long residentBeforeOpen = StatusKilobytes("VmRSS");
     const long allocationsBeforeOpen = Allocations;
     const int instance = RecOpenOffline();
     const long openAllocations = Allocations - allocationsBeforeOpen;
@@ -131,6 +148,7 @@ int main(int argc, char** argv)
     RecRunSamples(instance, WordClassifierNetwork, audio.data(), audio.size(), {nullptr, CountUtterance, nullptr});
     const double cpu = CpuSeconds() - start;
     const long allocations = Allocations - allocationsBefore;
+    const long residentListening = StatusKilobytes("VmRSS");
     RecCloseOffline(instance);
 
     const double audioSeconds = double(audio.size() + TrailingSilenceSamples) / CaptureSampleRate;
@@ -142,5 +160,7 @@ int main(int argc, char** argv)
     std::printf("real-time factor: %.4f (1.0 would just keep up)\n", cpu / audioSeconds);
     std::printf("allocations while opening: %ld (the counter at work); while processing chunks: %ld\n",
                 openAllocations, allocations);
+    std::printf("resident: %ld kB before opening, %ld kB after the chunks (%+ld kB)\n", residentBeforeOpen,
+                residentListening, residentListening - residentBeforeOpen);
     return allocations == 0 ? 0 : 1;
 }

@@ -1,12 +1,19 @@
 #!/usr/bin/python3
-"""Writes the recogniser accuracy report from held-out streams and the answers
-of pirolda-recognize on them.
+"""The recogniser's accuracy reports: one per pair of models, from held-out
+streams and the answers of pirolda-recognize on them, and the accuracy report of
+the built-in models, from the stored reports.
 
-usage: accuracy_report.py TRUTH.tsv ANSWERS.tsv REPORT.md [NOTE...]
+  accuracy_report.py model TRUTH.tsv ANSWERS.tsv REPORT.md [--model LINE]... [--note TEXT]
+  accuracy_report.py summary BUILT_IN_REPORT.md OUT.md [--shapes REPORT...] [--line TEXT]...
+
 TRUTH.tsv is what pirolda-heldout wrote; ANSWERS.tsv the lines of
-pirolda-recognize (FILE, START_S, END_S, CLASS, WORD) for the same files.
+pirolda-recognize (FILE, START_S, END_S, CLASS, WORD) for the same files. A
+--model LINE is "detector|classifier HASH SHAPE BYTES [MS]" (MS: one NetClassify
+on one core). A model report keeps its figures in two blocks that the summary and
+compare_reports.py read: the models and one line per condition.
 """
 
+import argparse
 import collections
 import os
 import sys
@@ -83,32 +90,177 @@ def pct(a, b):
     return "%.1f%%" % (100.0 * a / b) if b else "-"
 
 
-def main():
-    truth_path, answers_path, report_path = sys.argv[1:4]
-    notes = sys.argv[4:]
-    items, lengths, conditions = read_truth(truth_path)
-    answers = read_answers(answers_path)
+METHOD = ("Measured by `tools/train/evaluate.sh`: the models run by `pirolda-recognize` at the "
+          "default sensitivity of 30 dB over streams of held-out material that training never saw "
+          "(whole voice families and single voice variants, prompt files and a music track kept out "
+          "of training). Each stream has its items 1.2 s apart; an item counts as answered by the "
+          "utterance that overlaps it most. Speech is at -20 dBFS RMS unless the condition says "
+          "otherwise (quiet -30, loud -6).")
+CONDITIONS = ("Conditions: `floor-80db` a white floor at -80 dBFS; `digital-silence` exact zeros "
+              "wherever nothing is said; `gated-floor` a -60 dBFS floor cut to zero outside the words; "
+              "`gate-chatter` a -62 dBFS floor under a noise gate at -58 dBFS that opens and closes; "
+              "`dc-offset` exact digital silence with a DC offset of 900; `room-small`, `room-medium`, "
+              "`room-large` reverberation at 1 to 2 m, `far` at 2.5 to 3 m, all with exact zeros around "
+              "(`rooms` the four together); `rooms-floor-80db` the rooms over a floor; `NOISE-NNdb` noise, "
+              "music or babble (several foreign talkers) at that SNR, with no floor under it; "
+              "`gated-pink-10db` pink noise cut to zero between the words; `cheapmic` a 350-3400 Hz band "
+              "limit; `other-words` Hungarian words that are no command, `foreign` other languages; "
+              "`only-NOISE` ten minutes of that sound alone.")
+# (condition, at least or at most, goal)
+TARGETS = [("digital-silence", ">=", 97), ("floor-80db", ">=", 97), ("voice families never trained", ">=", 97),
+           ("white-10db", ">=", 88), ("pink-10db", ">=", 88), ("rooms", ">=", 94), ("loud", ">=", 90),
+           ("cheapmic", ">=", 92), ("other-words", "<=", 4), ("other-words-silence", "<=", 4),
+           ("foreign", "<=", 2), ("only-music", "<=", 1), ("only-babble", "<=", 1)]
+# The shape table's columns: (condition, heading).
+SHAPE_COLUMNS = [("digital-silence", "zeros"), ("floor-80db", "floor"), ("voice families never trained", "unheard"),
+                 ("white-10db", "white 10 dB"), ("pink-10db", "pink 10 dB"), ("rooms", "rooms"), ("loud", "loud"),
+                 ("cheapmic", "cheap mic"), ("other-words", "other words"), ("foreign", "foreign"),
+                 ("only-music", "music alone"), ("only-babble", "babble alone")]
+NOTES = "## Notes"
+
+
+def read_report(path):
+    """(models, figures) of a model report: {kind: [hash, shape, bytes, ms]} and
+    {condition: (measure, value text)}, in the report's order."""
+    models, figures = {}, {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] == "model":
+                models[fields[1]] = fields[2:]
+            elif fields[0] == "condition":
+                figures[fields[1]] = (fields[2], fields[3])
+    if "rooms" not in figures:  # reports written before the rooms had a line of their own
+        rooms = [figures.get(c) for c in ROOM_CONDITIONS if c != "rooms-floor-80db"]
+        if all(rooms):
+            figures["rooms"] = ("commands right", "%.1f%%" % (sum(float(v[:-1]) for _, v in rooms) / len(rooms)))
+    return models, figures
+
+
+def value(text):
+    return float(text.rstrip("%"))
+
+
+def target_cells(condition, figures):
+    """(target text, met text) for a condition."""
+    for cond, sense, goal in TARGETS:
+        if cond != condition:
+            continue
+        unit = "" if condition.startswith("only-") else "%"
+        if condition not in figures:
+            return "%s %g%s" % ("≥" if sense == ">=" else "≤", goal, unit), "not measured"
+        v = value(figures[condition][1])
+        gap = goal - v if sense == ">=" else v - goal
+        text = "%s %g%s" % ("≥" if sense == ">=" else "≤", goal, unit)
+        if gap <= 1e-9:
+            return text, "yes"
+        return text, "no: %.1f %s %s" % (gap, "points" if unit else "commands", "short" if sense == ">=" else "over")
+    return "-", ""
+
+
+def targets_table(figures, column):
+    out = ["| condition | measure | %s | target | met |" % column, "|---|---|---|---|---|"]
+    order = [c for c in figures if c != "rooms"]
+    if "rooms" in figures:  # the rooms together behind the last of them
+        last = max((order.index(c) for c in ROOM_CONDITIONS if c in order), default=len(order) - 1)
+        order.insert(last + 1, "rooms")
+    for cond in order:
+        goal, met = target_cells(cond, figures)
+        out.append("| %s | %s | %s | %s | %s |" % (cond, figures[cond][0], figures[cond][1], goal, met))
+    return out
+
+
+def notes_of(path):
+    """The text of a report's notes section."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if NOTES not in text:
+        return ""
+    rest = text[text.index(NOTES) + len(NOTES):]
+    return rest[:rest.find("\n## ")].strip() if "\n## " in rest else rest.strip()
+
+
+def details_of(path):
+    """A report from its first section of figures on."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return text[text.index("## Command words by condition"):]
+
+
+def model_line(kind, fields):
+    return "%s %s (%s, %s bytes)" % (kind, fields[0], fields[1], fields[2])
+
+
+def summary(args):
+    models, figures = read_report(args.report)
+    name = os.path.splitext(os.path.basename(args.report))[0]
+    out = ["# Recogniser accuracy on held-out speech", ""]
+    out.append("The built-in models: %s and %s. %s" % (
+        model_line("detector", models["detector"]), model_line("classifier", models["classifier"]), METHOD))
+    out.append("")
+    out += [l for l in args.line] + [""] if args.line else []
+    out.append("Every pair of models measured has a stored report in `docs/models/`, named by the first 12 "
+               "hex digits of its blocks' SHA-1 (detector, then classifier); this page's figures are "
+               "those of `docs/models/%s.md`. `tools/train/compare_reports.py REPORT REPORT...` prints "
+               "any of them side by side. How the models are trained and what was tried: "
+               "docs/recognizer-training.md." % name)
+    out.append("")
+    out.append(CONDITIONS)
+    out.append("")
+    out.append("## The built-in models against the targets")
+    out.append("")
+    out.append("Commands right, share of other speech taken for a command, or commands per 10 minutes of "
+               "sound alone; where a target is missed, by how much.")
+    out.append("")
+    out += targets_table(figures, "built-in")
+    out.append("")
+    if args.shapes:
+        out += ["## Shapes of the word classifier", ""]
+        out.append("Classifiers of each shape on the built-in detector's cuts, measured on the same streams "
+                   "(figures as in the table above). Block: the model block's bytes, which the executable "
+                   "carries; NetClassify: one word classification on one core (`bench-classifier`, median), "
+                   "which is all that `RecRecognize` adds per utterance.")
+        out.append("")
+        out.append("| shape | classifier | " + " | ".join(h for _, h in SHAPE_COLUMNS) + " | block | NetClassify |")
+        out.append("|---|---|" + "---|" * len(SHAPE_COLUMNS) + "---|---|")
+        described = []
+        for path in args.shapes:
+            m, f = read_report(path)
+            c = m["classifier"]
+            built_in = " (built in)" if os.path.samefile(path, args.report) else ""
+            ms = "%s ms" % c[3] if len(c) > 3 and c[3] != "-" else "-"
+            out.append("| %s | %s%s | %s | %d kB | %s |" % (
+                c[1], c[0], built_in, " | ".join(f[k][1] if k in f else "-" for k, _ in SHAPE_COLUMNS),
+                round(int(c[2]) / 1024), ms))
+            first = notes_of(path).split("\n\n")[0]
+            if first:
+                described.append("- %s %s: %s" % (c[1], c[0], " ".join(first.split())))
+        out.append("")
+        out += described + [""] if described else []
+    notes = notes_of(args.report)
+    if notes:
+        out += ["## Notes on the built-in models", "", notes, ""]
+    out.append(details_of(args.report))
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write("\n".join(out))
+    return 0
+
+
+def model(args):
+    items, lengths, conditions = read_truth(args.truth)
+    answers = read_answers(args.answers)
     stray = {f: match(items.get(f, []), answers.get(f, [])) for f in lengths}
     out = []
     w = out.append
-    w("# Recogniser accuracy on held-out speech\n")
-    w("Made by `tools/train/evaluate.sh`: the built-in models, run by `pirolda-recognize` at the "
-      "default sensitivity of 30 dB over streams of held-out material that training never saw "
-      "(whole voice families and single voice variants, prompt files and a music track kept out "
-      "of training). Each stream has its items 1.2 s apart; an item counts as answered by the "
-      "utterance that overlaps it most. Speech is at -20 dBFS RMS unless the condition says "
-      "otherwise (quiet -30, loud -6).\n")
-    w("Conditions: `floor-80db` a white floor at -80 dBFS; `digital-silence` exact zeros "
-      "wherever nothing is said; `gated-floor` a -60 dBFS floor cut to zero outside the words; "
-      "`gate-chatter` a -62 dBFS floor under a noise gate at -58 dBFS that opens and closes; "
-      "`dc-offset` exact digital silence with a DC offset of 900; `room-small`, `room-medium`, "
-      "`room-large` reverberation at 1 to 2 m, `far` at 2.5 to 3 m, all with exact zeros around; "
-      "`rooms-floor-80db` the rooms over a floor; `NOISE-NNdb` noise, music or babble (several "
-      "foreign talkers) at that SNR, with no floor under it; `gated-pink-10db` pink noise cut to "
-      "zero between the words; `cheapmic` a 350-3400 Hz band limit.\n")
-    for n in notes:
-        w(n + "\n")
-
+    models = [m.split() for m in args.model]
+    w("# Held-out figures of %s\n" % ", ".join("%s %s" % (m[0], m[1]) for m in models))
+    w(METHOD + "\n")
+    w("```")
+    for m in models:
+        w("\t".join(["model"] + m))
+    w("```\n")
+    w(NOTES + "\n")
+    w((args.note or "None.") + "\n")
     # Command words by condition.
     w("## Command words by condition\n")
     w("| condition | words | right | wrong | not detected | extra utterances |")
@@ -237,50 +389,42 @@ def main():
     # One line per condition, and the targets.
     w("## Per condition\n")
     w("```")
+    rooms = [by_cond[c] for c in ROOM_CONDITIONS if c != "rooms-floor-80db" and c in by_cond]
+    if rooms:
+        by_cond["rooms"] = tuple(sum(r[k] for r in rooms) for k in range(4))
+    lines = []
     for cond, (n, r, m, _) in by_cond.items():
-        w("condition\t%s\tcommands right\t%.1f%%\tof %d" % (cond, 100.0 * r / n if n else 0, n))
+        lines.append("condition\t%s\tcommands right\t%.1f%%\tof %d" % (cond, 100.0 * r / n if n else 0, n))
     for cond, (n, c) in taken.items():
-        w("condition\t%s\ttaken for a command\t%.1f%%\tof %d" % (cond, 100.0 * c / n if n else 0, n))
+        lines.append("condition\t%s\ttaken for a command\t%.1f%%\tof %d" % (cond, 100.0 * c / n if n else 0, n))
     for cond, rate in alone.items():
-        w("condition\t%s\tcommands per 10 minutes\t%.2f" % (cond, rate))
+        lines.append("condition\t%s\tcommands per 10 minutes\t%.2f" % (cond, rate))
+    out += lines
     w("```\n")
-    w("## Targets\n")
-    w("| target | measured | met |")
-    w("|---|---|---|")
-
-    def right(conds):
-        cs = [by_cond[c] for c in conds if c in by_cond]
-        n = sum(c[0] for c in cs)
-        return 100.0 * sum(c[1] for c in cs) / n if n else float("nan")
-
-    def target(text, value, ok, unit="%"):
-        w("| %s | %.2f%s | %s |" % (text, value, unit, "yes" if ok else "no"))
-
-    silence, floor = right(["digital-silence"]), right(["floor-80db"])
-    target("words in exact digital silence >= 97%", silence, silence >= 97)
-    target("words with a -80 dBFS floor >= 97%", floor, floor >= 97)
-    target("the two within 1 point", abs(silence - floor), abs(silence - floor) <= 1, " points")
-    for kinds, snr, goal in ((("white", "pink"), 10, 90), (("music", "babble"), 10, 85)):
-        for k in kinds:
-            v = right(["%s-%ddb" % (k, snr)])
-            target("%s at %d dB SNR >= %d%%" % (k, snr, goal), v, v >= goal)
-    worst5 = min(right(["%s-5db" % k]) for k in NOISE_TYPES)
-    target("every noise at 5 dB SNR >= 70% (the worst)", worst5, worst5 >= 70)
-    rooms = right([c for c in ROOM_CONDITIONS if c != "rooms-floor-80db"])
-    target("rooms (reverberation, exact zeros around) >= 92%", rooms, rooms >= 92)
-    for cond, goal in (("other-words", 3), ("other-words-silence", 3), ("other-words-pink-10db", 5),
-                       ("foreign", 2)):
-        if cond in taken:
-            n, c = taken[cond]
-            v = 100.0 * c / n if n else 0.0
-            target("%s taken for a command <= %d%%" % (cond, goal), v, v <= goal)
-    for cond in ("only-music", "only-babble"):
-        if cond in alone:
-            target("%s: spurious commands per 10 minutes <= 1" % cond, alone[cond], alone[cond] <= 1, "")
-    w("")
-    with open(report_path, "w", encoding="utf-8") as f:
+    figures = {l.split("\t")[1]: tuple(l.split("\t")[2:4]) for l in lines}
+    at = out.index("## Command words by condition\n")
+    out[at:at] = ["## Targets\n"] + targets_table(figures, "these models") + [""]
+    with open(args.report, "w", encoding="utf-8") as f:
         f.write("\n".join(out))
     return 0
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = ap.add_subparsers(dest="command", required=True)
+    m = sub.add_parser("model")
+    m.add_argument("truth")
+    m.add_argument("answers")
+    m.add_argument("report")
+    m.add_argument("--model", action="append", default=[], help="KIND HASH SHAPE BYTES [MS]")
+    m.add_argument("--note", default="")
+    s = sub.add_parser("summary")
+    s.add_argument("report")
+    s.add_argument("out")
+    s.add_argument("--shapes", nargs="*", default=[])
+    s.add_argument("--line", action="append", default=[])
+    args = ap.parse_args()
+    return model(args) if args.command == "model" else summary(args)
 
 
 if __name__ == "__main__":

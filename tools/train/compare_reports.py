@@ -1,60 +1,47 @@
 #!/usr/bin/python3
-"""Puts the figures of several accuracy reports (written by evaluate.sh) side by
-side, one column per report, as a section at the top of the first report:
+"""Prints the figures of stored model reports (docs/models/*.md, written by
+evaluate.sh) side by side, one column per report, as a Markdown table:
 
-  compare_reports.py REPORT NAME=REPORT... [--title TITLE]
+  compare_reports.py REPORT REPORT...
 
-Each report's "Per condition" block gives its figures; REPORT (the one that is
-rewritten) is usually the new models' own, and one of the NAME=REPORT pairs."""
+A REPORT is a file, or the name of one in docs/models (DETECTOR-CLASSIFIER, the
+first 12 hex digits of each block's SHA-1; a unique prefix will do)."""
 
 import argparse
+import glob
+import os
 import sys
 
-SECTION = "## Models side by side"
+HERE = os.path.dirname(os.path.abspath(__file__))
+MODELS = os.path.join(HERE, "..", "..", "docs", "models")
+sys.path.insert(0, HERE)
+from accuracy_report import read_report  # noqa: E402
 
 
-def figures(path):
-    """{condition: (what, value text)} from a report's per-condition block."""
-    out = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("condition\t"):
-                fields = line.rstrip("\n").split("\t")
-                out[fields[1]] = (fields[2], fields[3])
-    return out
+def report_path(name):
+    if os.path.isfile(name):
+        return name
+    found = sorted(glob.glob(os.path.join(MODELS, name + "*.md")))
+    if len(found) != 1:
+        raise SystemExit("compare_reports.py: %s names %d reports in %s" % (name, len(found), MODELS))
+    return found[0]
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("report")
-    ap.add_argument("columns", nargs="+", help="NAME=REPORT")
-    ap.add_argument("--title", default="")
+    ap.add_argument("reports", nargs="+")
     args = ap.parse_args()
-    names, tables = [], []
-    for c in args.columns:
-        name, path = c.split("=", 1)
-        names.append(name)
-        tables.append(figures(path))
-    conditions = list(dict.fromkeys(k for t in tables for k in t))
-    lines = [SECTION, ""]
-    if args.title:
-        lines += [args.title, ""]
-    lines.append("| condition | measure | " + " | ".join(names) + " |")
-    lines.append("|---|---|" + "---|" * len(names))
+    paths = [report_path(r) for r in args.reports]
+    tables = [read_report(p) for p in paths]
+    names = [os.path.splitext(os.path.basename(p))[0] for p in paths]
+    print("| condition | measure | " + " | ".join(names) + " |")
+    print("|---|---|" + "---|" * len(names))
+    for kind in ("detector", "classifier"):
+        print("| %s | shape | %s |" % (kind, " | ".join(m[kind][1] if kind in m else "-" for m, _ in tables)))
+    conditions = list(dict.fromkeys(k for _, f in tables for k in f))
     for cond in conditions:
-        what = next(t[cond][0] for t in tables if cond in t)
-        lines.append("| %s | %s | %s |" % (cond, what, " | ".join(t[cond][1] if cond in t else "-" for t in tables)))
-    lines.append("")
-    with open(args.report, encoding="utf-8") as f:
-        text = f.read()
-    if SECTION in text:  # replace an earlier comparison
-        start = text.index(SECTION)
-        end = text.find("\n## ", start + len(SECTION))
-        text = text[:start] + text[end + 1:] if end >= 0 else text[:start]
-    at = text.find("\n## ")
-    text = text[:at + 1] + "\n".join(lines) + "\n" + text[at + 1:] if at >= 0 else text + "\n".join(lines)
-    with open(args.report, "w", encoding="utf-8") as f:
-        f.write(text)
+        what = next(f[cond][0] for _, f in tables if cond in f)
+        print("| %s | %s | %s |" % (cond, what, " | ".join(f[cond][1] if cond in f else "-" for _, f in tables)))
     return 0
 
 

@@ -6,8 +6,8 @@ pirolda-features wrote, and writes its model block.
   train_networks.py classifier FEATURES BLOCK [options]
   train_networks.py --score NETWORK FEATURES BLOCK   (an existing block's validation figures)
 
-The fixed-shape network (the detector 315-90-2, the word classifier 585-60-14)
-learns from the labels, and with --teacher-hidden from a larger teacher too: the
+The network (the detector 315-90-2, the word classifier 585-60-14, or the hidden
+sizes --hidden gives) learns from the labels, and with --teacher-hidden from a larger teacher too: the
 teacher is trained first on the labelled vectors, then the student on the
 teacher's outputs mixed with the labels over every pool of vectors (a pool per
 training plan, a different one each epoch: new noise, levels and SNRs). Mini-
@@ -218,6 +218,7 @@ def options(argv=None):
     ap.add_argument("--tail-weight", type=float, default=1.0,
                     help="detector: weight of the no-speech frames just after a word against the others")
     ap.add_argument("--pools", type=int, default=-1, help="pools of vectors to use (all: -1)")
+    ap.add_argument("--hidden", default="", help="hidden sizes of the network, as 512,512 (default: the built-in shape's)")
     ap.add_argument("--teacher-hidden", default="", help="hidden sizes of a teacher, as 512,512 (none: no teacher)")
     ap.add_argument("--teacher-epochs", type=int, default=14)
     ap.add_argument("--teacher-dropout", type=float, default=0.2)
@@ -226,7 +227,7 @@ def options(argv=None):
     ap.add_argument("--teacher-only", action="store_true", help="train the teacher only; it goes to --teacher-block, or else to BLOCK")
     ap.add_argument("--teacher-share", type=float, default=0.7, help="the teacher's share of the student's loss")
     ap.add_argument("--teacher-temperature", type=float, default=1.0, help="divides both networks' sums for the teacher's part")
-    ap.add_argument("--init", default="", help="a block of the fixed shape to start from")
+    ap.add_argument("--init", default="", help="a block of the network's shape to start from")
     ap.add_argument("--level-free-edges", type=int, default=0,
                     help="classifier: of the first and last N frames the first layer reads the shape, not the level")
     ap.add_argument("--reject-bias", type=float, default=0.0, help="added to the 'no word' output's bias")
@@ -267,6 +268,8 @@ def main():
         args.network, sum(len(p[1]) for p in pools), len(pools), len(valid[1]), blas_kernels(), args.threads),
         flush=True)
     shape = SHAPES[args.network]
+    if args.hidden:
+        shape = [shape[0]] + [int(s) for s in args.hidden.split(",")] + [shape[-1]]
     level_free = edge_frames(args.level_free_edges) if args.network == "classifier" else []
     mean, scale = input_statistics(pools[0][0], level_free)
     targets, teacher = None, None
@@ -290,7 +293,12 @@ def main():
         targets = [outputs_of(teacher, x) for x, _ in pools]
         torch.manual_seed(args.seed + 1)
     if args.init:
-        net = nt.standardised_copy(nt.read_block(args.init), mean, scale, args.dropout, level_free,
+        start = nt.read_block(args.init)
+        if start.sizes != shape:
+            print("%s is %s, not %s" % (args.init, "-".join(map(str, start.sizes)), "-".join(map(str, shape))),
+                  file=sys.stderr)
+            return 2
+        net = nt.standardised_copy(start, mean, scale, args.dropout, level_free,
                                    typical_input(pools[0][0]) if level_free else None)
         print("starting from %s: validation score %.4f" % (args.init, score(net, *valid, args.network)))
     else:

@@ -15,7 +15,7 @@ struct NetworkModel {
 float ModelElement(const NetworkModel& model, std::size_t k);
 
 // The built-in blocks: the speech detector (network 0, 315-90-2) and the word classifier
-// (network 1, 585-60-14), embedded from resources/models/.
+// (network 1, 585-768-512-14), embedded from resources/models/.
 NetworkModel SpeechDetectorModel();
 NetworkModel WordClassifierModel();
 

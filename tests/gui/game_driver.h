@@ -18,13 +18,17 @@
 
 #include <gtest/gtest.h>
 #include <wx/eventfilter.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -244,6 +248,31 @@ public:
     bool closingShown = false;
     int closingLinesOffScreen = -1;
 };
+
+// A fresh folder under /tmp for a suite's picture files; name goes into its own name.
+inline wxString MakePictureFolder(const char* name)
+{
+    std::string path = std::string("/tmp/pirolda-") + name + "-XXXXXX";
+    return wxString::FromAscii(mkdtemp(&path[0]));
+}
+
+// A game started in folder and taken past the terms to the picture choice.
+inline std::unique_ptr<Game> GameAtPictureChoice(const wxString& folder)
+{
+    wxSetWorkingDirectory(folder);
+    std::unique_ptr<Game> game(new Game);
+    game->Key(WXK_RETURN);  // accept the terms
+    game->WaitMessage("Válassz egy képet!");
+    return game;
+}
+
+// Ends the game, then removes its folder with the files in it.
+inline void EndGameInFolder(std::unique_ptr<Game>& game, const wxString& folder)
+{
+    game.reset();
+    wxSetWorkingDirectory(wxS("/tmp"));
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
 
 }
 

@@ -2,10 +2,6 @@
 // an empty board.
 #include "tests/gui/game_driver.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
-
-#include <cstdlib>
 #include <memory>
 
 using namespace game;
@@ -23,8 +19,7 @@ class OddPicturesGameTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char dir[] = "/tmp/pirolda-odd-XXXXXX";
-        Dir = wxString::FromAscii(mkdtemp(dir));
+        Dir = MakePictureFolder("odd");
         const struct { const char* name; int width, height; } pictures[] = {
             {"tall.png", 10, 2000}, {"taller.png", 30, 5000}, {"thread.png", 1, 2000},
             {"flat.png", 20000, 1}};
@@ -33,17 +28,9 @@ protected:
             image.SetRGB(wxRect(0, 0, p.width, p.height), 30, 90, 160);
             ASSERT_TRUE(image.SaveFile(Dir + wxS("/") + wxString::FromAscii(p.name), wxBITMAP_TYPE_PNG));
         }
-        wxSetWorkingDirectory(Dir);
-        TheGame.reset(new Game);
-        TheGame->Key(WXK_RETURN);  // accept the terms
-        TheGame->WaitMessage("Válassz egy képet!");
+        TheGame = GameAtPictureChoice(Dir);
     }
-    static void TearDownTestSuite()
-    {
-        TheGame.reset();
-        wxSetWorkingDirectory(wxS("/tmp"));
-        wxFileName::Rmdir(Dir, wxPATH_RMDIR_RECURSIVE);
-    }
+    static void TearDownTestSuite() { EndGameInFolder(TheGame, Dir); }
 
     // Double-clicks the thumbnail of the picture file of that name.
     void Choose(const char* name)

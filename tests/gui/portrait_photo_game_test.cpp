@@ -5,10 +5,7 @@
 #include "tests/support/gui_test_support.h"
 
 #include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -76,20 +73,11 @@ class PortraitPhotoGameTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char dir[] = "/tmp/pirolda-photo-XXXXXX";
-        Dir = wxString::FromAscii(mkdtemp(dir));
+        Dir = MakePictureFolder("photo");
         ASSERT_TRUE(SavePhoneJpeg(Quarters(3000, 4000), Dir + wxS("/phone.jpg")));
-        wxSetWorkingDirectory(Dir);
-        TheGame.reset(new Game);
-        TheGame->Key(WXK_RETURN);  // accept the terms
-        TheGame->WaitMessage("Válassz egy képet!");
+        TheGame = GameAtPictureChoice(Dir);
     }
-    static void TearDownTestSuite()
-    {
-        TheGame.reset();
-        wxSetWorkingDirectory(wxS("/tmp"));
-        wxFileName::Rmdir(Dir, wxPATH_RMDIR_RECURSIVE);
-    }
+    static void TearDownTestSuite() { EndGameInFolder(TheGame, Dir); }
 
     static wxString Dir;
     static std::unique_ptr<Game> TheGame;
